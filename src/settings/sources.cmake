@@ -1,0 +1,1 @@
+target_sources(yyf_core PRIVATE)
