@@ -1,1 +1,3 @@
-target_sources(yyf_core PRIVATE)
+target_sources(yyf_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/folder_scan.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/selection.cpp)

@@ -1,0 +1,44 @@
+#include "app/event_table.h"
+
+#include "app/life_cycle.h"
+#include "app/main_window.h"
+#include "app/tool.h"
+#include "browse/folder_scan.h"
+#include "browse/selection.h"
+#include "print/print_job.h"
+#include "settings/copies_and_options.h"
+#include "settings/margin_settings.h"
+#include "settings/paper_settings.h"
+
+namespace yyf {
+
+void BindEvents(Tool& tool) {
+  MainWindow& w = tool.window;
+  auto run = [&tool](void (*handler)(Tool&)) { return [&tool, handler] { handler(tool); }; };
+
+  QObject::connect(w.按钮顺时针90度, &QPushButton::clicked, &w, run(OnRotateClicked));
+  QObject::connect(w.选择框_显示边框, &QCheckBox::clicked, &w, run(OnShowBorderClicked));
+  QObject::connect(w.编辑框_份数, &EditBox::contentChanged, &w, run(OnCopiesChanged));
+  QObject::connect(w.编辑框_份数, &EditBox::spin, &w,
+                   [&tool](int direction) { OnCopiesSpin(tool, direction); });
+  QObject::connect(w.选择框_自动旋转, &QCheckBox::clicked, &w, run(OnAutoRotateClicked));
+  QObject::connect(w.按钮_下一张, &QPushButton::clicked, &w, run(OnNextClicked));
+  QObject::connect(w.按钮_上一张, &QPushButton::clicked, &w, run(OnPreviousClicked));
+  QObject::connect(w.编辑框_右边距, &EditBox::contentChanged, &w, run(OnMarginRightChanged));
+  QObject::connect(w.编辑框_左边距, &EditBox::contentChanged, &w, run(OnMarginLeftChanged));
+  QObject::connect(w.编辑框_下边距, &EditBox::contentChanged, &w, run(OnMarginBottomChanged));
+  QObject::connect(w.编辑框_上边距, &EditBox::contentChanged, &w, run(OnMarginTopChanged));
+  QObject::connect(w.按钮_打印, &QPushButton::clicked, &w, run(OnPrintClicked));
+  QObject::connect(w.选择框_统一边距, &QCheckBox::clicked, &w, run(ApplyUniformMargin));
+  QObject::connect(w.编辑框_统一边距, &EditBox::contentChanged, &w, run(OnUniformMarginChanged));
+  QObject::connect(w.单选框_横向, &QRadioButton::clicked, &w, run(OnLandscapeClicked));
+  QObject::connect(w.单选框_纵向, &QRadioButton::clicked, &w, run(OnPortraitClicked));
+  QObject::connect(w.组合框_纸张, &ComboBox::itemChosen, &w, run(OnPaperSelected));
+  QObject::connect(w.超级列表框_文件, &FileListView::currentFileChanged, &w,
+                   run(OnCurrentFileChanged));
+  QObject::connect(w.目录框1, &FolderTree::directoryChanged, &w, run(ScanFolder));
+  QObject::connect(w.驱动器框1, &DriveBox::driveChanged, &w, run(OnDriveSelected));
+  QObject::connect(&w, &MainWindow::closing, &w, run(OnWindowClosing));
+}
+
+}  // namespace yyf

@@ -1,0 +1,72 @@
+#include "app/life_cycle.h"
+
+#include "app/event_table.h"
+#include "app/main_window.h"
+#include "app/services.h"
+#include "app/tool.h"
+#include "browse/folder_scan.h"
+#include "platform/files/file_io.h"
+#include "settings/margin_settings.h"
+#include "settings/paper_settings.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+
+namespace yyf {
+
+void OnWindowCreated(Tool& tool) {
+  MainWindow& w = tool.window;
+  ToolState& s = tool.state;
+  w.驱动器框1->writeCurrentDrive(QStringLiteral("z:"));
+  w.单选框_纵向->writeChecked(true);
+  w.组合框_纸张->writeSelection(0);
+  w.组合框_打印方案->writeSelection(0);
+  OnDriveSelected(tool);
+  s.CurrentIndex = 0;
+  s.AutoRotate = true;
+  s.IsPortrait = true;
+  s.ShowBorder = true;
+  OnPaperSelected(tool);
+  FillPrinterList(tool);
+  w.组合框_打印机->writeSelection(0);
+  ApplyUniformMargin(tool);
+}
+
+void OnWindowClosing(Tool& tool) {
+  // Only files this run wrote are deleted, never a picture of the user's
+  // own, whatever its name.
+  for (const PictureEntry& entry : tool.state.PictureFiles) {
+    if (tool.tempFolder.wrote(entry.Path)) deleteFile(entry.Path);
+  }
+}
+
+int RunTool(QApplication& app, const WindowFactory& makeWindow) {
+  Services services;
+  std::unique_ptr<MainWindow> window;
+  try {
+    window = makeWindow();
+  } catch (const std::exception&) {
+    window.reset();
+  }
+  if (!window) {
+    const QString message = QString::fromUtf8("载入启动窗口失败");
+    std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+    QMessageBox::critical(nullptr, QString::fromUtf8("印影坊2022"), message);
+    return 1;
+  }
+  services.attachPrinter(*window);
+  Tool tool{{}, *window, services.pictures, services.tempFolder, services.printing};
+  BindEvents(tool);
+  OnWindowCreated(tool);
+  window->show();
+  const int code = app.exec();
+  // Clean-up: the window goes first, then the state and whatever the run
+  // left in its private temporary folder.
+  window.reset();
+  services.tempFolder.removeAll();
+  return code;
+}
+
+}  // namespace yyf

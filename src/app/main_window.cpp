@@ -1,0 +1,164 @@
+#include "app/main_window.h"
+
+#include <QCloseEvent>
+#include <QScreen>
+#include <QWindow>
+
+namespace yyf {
+
+namespace {
+
+enum Flag : unsigned { Visible = 1, Hidden = 2, Enabled = 4, Disabled = 8, TabStop = 16 };
+
+template <typename W>
+W* place(W* widget, const char* name, int left, int top, int width, int height, unsigned flags) {
+  widget->setObjectName(QString::fromUtf8(name));
+  widget->setGeometry(left, top, width, height);
+  widget->setVisible(!(flags & Hidden));
+  widget->setEnabled(!(flags & Disabled));
+  widget->setFocusPolicy((flags & TabStop) ? Qt::StrongFocus : Qt::NoFocus);
+  return widget;
+}
+
+QLabel* label(QWidget* parent, const char* name, int left, int top, int width, int height,
+              const char* text) {
+  auto* widget = new QLabel(QString::fromUtf8(text), parent);
+  widget->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  return place(widget, name, left, top, width, height, Visible);
+}
+
+QPushButton* button(QWidget* parent, const char* name, int left, int top, int width, int height,
+                    const char* caption, unsigned flags) {
+  return place(new QPushButton(QString::fromUtf8(caption), parent), name, left, top, width, height,
+               flags);
+}
+
+CheckBox* checkBox(QWidget* parent, const char* name, int left, int top, int width, int height,
+                   const char* caption) {
+  auto* box = new CheckBox(QString::fromUtf8(caption), parent);
+  box->setChecked(true);
+  return place(box, name, left, top, width, height, Visible | Enabled | TabStop);
+}
+
+EditBox* editBox(QWidget* parent, const char* name, int left, int top, int width, int height,
+                 const char* text, EditBox::InputFilter filter) {
+  auto* box = new EditBox(filter, parent);
+  box->setText(QString::fromUtf8(text));  // the definition's text raises no event
+  return place(box, name, left, top, width, height, Visible | Enabled | TabStop);
+}
+
+ComboBox* comboBox(QWidget* parent, const char* name, int left, int top, int width, int height,
+                   std::initializer_list<const char*> items, int selected) {
+  auto* box = new ComboBox(parent);
+  for (const char* item : items) box->addItem(QString::fromUtf8(item));
+  box->writeSelection(selected);
+  return place(box, name, left, top, width, height, Visible | Enabled | TabStop);
+}
+
+RadioButton* radioButton(QWidget* parent, const char* name, int left, int top, int width,
+                         int height, const char* caption, bool checked) {
+  auto* radio = new RadioButton(QString::fromUtf8(caption), parent);
+  radio->writeChecked(checked);
+  return place(radio, name, left, top, width, height, Visible | Enabled | TabStop);
+}
+
+}  // namespace
+
+MainWindow::MainWindow() {
+  using Filter = EditBox::InputFilter;
+  setWindowTitle(QString::fromUtf8("印影坊2022"));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(kOuterWidth, kOuterHeight);
+
+  // The settings group comes 31st but parents components 2 to 30.
+  分组框1 = new QGroupBox(this);
+  QGroupBox* group = 分组框1;
+
+  按钮顺时针90度 = button(this, "按钮顺时针90度", 672, 280, 104, 32, "顺时针90度旋转",
+                          Visible | Enabled | TabStop);
+  选择框_显示边框 = checkBox(group, "选择框_显示边框", 128, 184, 71, 24, "显示边框");
+  选择框_显示边框->putCaptionLeft();
+  标签10 = label(group, "标签10", 8, 184, 40, 24, "份数：");
+  编辑框_份数 = editBox(group, "编辑框_份数", 51, 187, 40, 20, "1", Filter::Integer);
+  编辑框_份数->attachSpinner();
+  选择框_自动旋转 = checkBox(group, "选择框_自动旋转", 124, 156, 68, 24, "自动旋转");
+  按钮_打印机设置 =
+      button(group, "按钮_打印机设置", 64, 40, 80, 22, "打印机设置", Visible | Disabled | TabStop);
+  按钮_下一张 =
+      button(group, "按钮_下一张", 96, 344, 80, 22, "下一张", Visible | Disabled | TabStop);
+  按钮_上一张 =
+      button(group, "按钮_上一张", 8, 344, 80, 22, "上一张", Visible | Disabled | TabStop);
+  编辑框_右边距 = editBox(group, "编辑框_右边距", 160, 313, 40, 24, "0.5", Filter::Decimal);
+  标签9 = label(group, "标签9", 112, 312, 40, 24, "右边距：");
+  编辑框_左边距 = editBox(group, "编辑框_左边距", 56, 313, 40, 24, "0.5", Filter::Decimal);
+  标签8 = label(group, "标签8", 8, 312, 40, 24, "左边距：");
+  编辑框_下边距 = editBox(group, "编辑框_下边距", 160, 281, 40, 24, "0.5", Filter::Decimal);
+  标签7 = label(group, "标签7", 112, 280, 40, 24, "下边距：");
+  标签6 = label(group, "标签6", 8, 280, 40, 24, "上边距：");
+  编辑框_上边距 = editBox(group, "编辑框_上边距", 56, 281, 40, 24, "0.5", Filter::Decimal);
+  标签5 = label(group, "标签5", 8, 208, 40, 24, "位置：");
+  组合框_纸张1 = comboBox(group, "组合框_纸张1", 51, 211, 152, 20, {"居中", "靠左", "靠右"}, 0);
+  按钮_打印 = button(group, "按钮_打印", 44, 381, 80, 32, "打印", Visible | Enabled | TabStop);
+  标签2 = label(group, "标签2", 5, 40, 40, 24, "打印机：");
+  组合框_打印机 = comboBox(group, "组合框_打印机", 8, 64, 192, 20, {"A4", "A6（10×15）"}, -1);
+  标签4 = label(group, "标签4", 5, 16, 56, 24, "打印方案：");
+  组合框_打印方案 =
+      comboBox(group, "组合框_打印方案", 64, 18, 136, 24,
+               {"铺满", "标准一寸", "标准二寸", "小二寸", "大二寸", "三寸", "五寸", "原图"}, 0);
+  标签3 = label(group, "标签3", 5, 244, 40, 24, "边距：");
+  选择框_统一边距 = checkBox(group, "选择框_统一边距", 47, 247, 97, 24, "统一边距(cm)");
+  编辑框_统一边距 = editBox(group, "编辑框_统一边距", 144, 246, 48, 24, "0.5", Filter::Decimal);
+  单选框_横向 = radioButton(group, "单选框_横向", 70, 156, 49, 24, "横向", false);
+  单选框_纵向 = radioButton(group, "单选框_纵向", 16, 156, 49, 24, "纵向", true);
+  标签1 = label(group, "标签1", 5, 122, 40, 24, "纸张：");
+  组合框_纸张 = comboBox(group, "组合框_纸张", 48, 125, 152, 20, {"A4", "A6（10×15）"}, 0);
+  place(group, "分组框1", 960, 237, 208, 419, Visible);
+  画板_效果图 =
+      place(new DrawingPanel(Qt::white, true, this), "画板_效果图", 0, 232, 600, 424, Visible);
+  画板_缩略图 = place(new DrawingPanel(palette().color(QPalette::Button), false, this),
+                      "画板_缩略图", 224, 136, 82, 82, Hidden);
+  状态条 = new StatusBar({100, 70, 300, 80, 0}, this);
+  状态条->setObjectName(QStringLiteral("状态条"));
+  状态条->setPaneText(1, QString::fromUtf8("图片像素："));
+  状态条->setPaneText(3, QString::fromUtf8("缩放比例："));
+  超级列表框_文件 = place(new FileListView(this), "超级列表框_文件", 203, 5, 973, 224,
+                          Visible | Enabled | TabStop);
+  目录框1 = place(new FolderTree(this), "目录框1", 0, 32, 200, 198, Visible | Enabled | TabStop);
+  驱动器框1 = place(new DriveBox(this), "驱动器框1", 0, 5, 200, 30, Visible | Enabled | TabStop);
+}
+
+void MainWindow::fitOuterSize() {
+  // The outer size counts the frame the window manager adds.
+  QMargins frame;
+  if (QWindow* window = windowHandle()) frame = window->frameMargins();
+  setFixedSize(kOuterWidth - frame.left() - frame.right(),
+               kOuterHeight - frame.top() - frame.bottom());
+  if (QScreen* screen = this->screen()) {
+    const QRect available = screen->availableGeometry();
+    move(available.left() + (available.width() - kOuterWidth) / 2,
+         available.top() + (available.height() - kOuterHeight) / 2);
+  }
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!placed_) {
+    placed_ = true;
+    fitOuterSize();
+  }
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const int barHeight = 状态条->sizeHint().height();
+  状态条->setGeometry(0, height() - barHeight, width(), barHeight);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  emit closing();
+  event->accept();
+}
+
+}  // namespace yyf

@@ -1,0 +1,13 @@
+#include "app/services.h"
+
+#include "app/main_window.h"
+
+namespace yyf {
+
+void Services::attachPrinter(MainWindow& window) {
+  printer = std::make_unique<PrinterObject>(
+      [this](int handle) { return pictures.fullImage(handle); }, &window);
+  window.打印机1 = printer.get();
+}
+
+}  // namespace yyf

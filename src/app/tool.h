@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/tool_state.h"
+
+namespace yyf {
+
+class MainWindow;
+class PictureStore;
+class TempFolder;
+class PrintingServices;
+
+// What every handler works with: the shared state, the window and the
+// platform services. Handlers are free functions taking it.
+struct Tool {
+  ToolState state;
+  MainWindow& window;
+  PictureStore& pictures;
+  TempFolder& tempFolder;
+  PrintingServices& printing;
+};
+
+}  // namespace yyf

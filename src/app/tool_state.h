@@ -1,0 +1,52 @@
+#pragma once
+
+#include "render/picture_entry.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace yyf {
+
+// The working list of pictures; positions are 1-based, as the handlers count.
+class PictureList {
+ public:
+  int count() const { return static_cast<int>(entries_.size()); }
+  bool isEmpty() const { return entries_.empty(); }
+  PictureEntry& at(int position) { return entries_.at(position - 1); }
+  const PictureEntry& at(int position) const { return entries_.at(position - 1); }
+  bool holds(int position) const { return position >= 1 && position <= count(); }
+
+  // Swaps in a new list and hands back the old one, so the caller can
+  // release what the old entries held once the new ones are built.
+  std::vector<PictureEntry> replace(std::vector<PictureEntry> entries) {
+    entries_.swap(entries);
+    return entries;
+  }
+
+  std::vector<PictureEntry>::const_iterator begin() const { return entries_.begin(); }
+  std::vector<PictureEntry>::const_iterator end() const { return entries_.end(); }
+
+ private:
+  std::vector<PictureEntry> entries_;
+};
+
+// The tool's shared state. Lengths on paper are 0.1 mm, on screen pixels.
+struct ToolState {
+  PictureList PictureFiles;
+  int32_t CurrentIndex = 0;  // 1-based position in PictureFiles, 0 = none on show
+  QString CurrentFolder;     // ends in the separator once a scan has run
+  bool IsPortrait = false;
+  int32_t PaperLongSide = 0;
+  int32_t PaperShortSide = 0;
+  float MarginTop = 0.0f;
+  float MarginBottom = 0.0f;
+  float MarginLeft = 0.0f;
+  float MarginRight = 0.0f;
+  bool AutoRotate = false;
+  bool ShowBorder = false;
+  int32_t Copies = 0;
+};
+
+}  // namespace yyf

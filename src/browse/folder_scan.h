@@ -1,0 +1,10 @@
+#pragma once
+
+namespace yyf {
+
+struct Tool;
+
+void OnDriveSelected(Tool& tool);
+void ScanFolder(Tool& tool);
+
+}  // namespace yyf

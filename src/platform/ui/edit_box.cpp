@@ -1,0 +1,97 @@
+#include "platform/ui/edit_box.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QToolButton>
+
+namespace yyf {
+
+namespace {
+constexpr int kSpinnerWidth = 14;
+}
+
+EditBox::EditBox(InputFilter filter, QWidget* parent) : QLineEdit(parent), filter_(filter) {
+  setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  QPalette colours = palette();
+  colours.setColor(QPalette::Base, Qt::white);
+  colours.setColor(QPalette::Text, Qt::black);
+  setPalette(colours);
+  // Every user change (keystroke, deletion, paste, undo) counts.
+  connect(this, &QLineEdit::textEdited, this, [this] { emit contentChanged(); });
+}
+
+void EditBox::writeText(const QString& text) {
+  setText(text);
+  emit contentChanged();
+}
+
+bool EditBox::accepts(InputFilter filter, QChar c) {
+  switch (filter) {
+    case InputFilter::Any:
+      return true;
+    case InputFilter::Integer:
+      return (c >= u'0' && c <= u'9') || c == u'-';
+    case InputFilter::Decimal:
+      return (c >= u'0' && c <= u'9') || c == u'-' || c == u'.';
+  }
+  return true;
+}
+
+bool EditBox::acceptsTyped(const QString& typed) const {
+  for (QChar c : typed) {
+    // Control characters (backspace, clipboard shortcuts) always pass.
+    if (c.isPrint() && !accepts(filter_, c)) return false;
+  }
+  return true;
+}
+
+void EditBox::keyPressEvent(QKeyEvent* event) {
+  if (!event->text().isEmpty() && !(event->modifiers() & Qt::ControlModifier) &&
+      !acceptsTyped(event->text())) {
+    event->accept();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+void EditBox::inputMethodEvent(QInputMethodEvent* event) {
+  if (!acceptsTyped(event->commitString())) {
+    QInputMethodEvent dropped(event->preeditString(), event->attributes());
+    QLineEdit::inputMethodEvent(&dropped);
+    return;
+  }
+  QLineEdit::inputMethodEvent(event);
+}
+
+void EditBox::attachSpinner() {
+  if (up_) return;
+  up_ = new QToolButton(this);
+  down_ = new QToolButton(this);
+  up_->setArrowType(Qt::UpArrow);
+  down_->setArrowType(Qt::DownArrow);
+  for (QToolButton* arrow : {up_, down_}) {
+    arrow->setFocusPolicy(Qt::NoFocus);
+    arrow->setAutoRaise(false);
+    arrow->setCursor(Qt::ArrowCursor);
+  }
+  up_->setObjectName(objectName() + QStringLiteral("_up"));
+  down_->setObjectName(objectName() + QStringLiteral("_down"));
+  connect(up_, &QToolButton::clicked, this, [this] { emit spin(+1); });
+  connect(down_, &QToolButton::clicked, this, [this] { emit spin(-1); });
+  setTextMargins(0, 0, kSpinnerWidth, 0);
+  placeSpinner();
+}
+
+void EditBox::resizeEvent(QResizeEvent* event) {
+  QLineEdit::resizeEvent(event);
+  placeSpinner();
+}
+
+void EditBox::placeSpinner() {
+  if (!up_) return;
+  const int half = height() / 2;
+  up_->setGeometry(width() - kSpinnerWidth - 1, 1, kSpinnerWidth, half - 1);
+  down_->setGeometry(width() - kSpinnerWidth - 1, half, kSpinnerWidth, height() - half - 1);
+}
+
+}  // namespace yyf

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QImage>
+#include <QListWidget>
+#include <QVector>
+
+namespace yyf {
+
+// Images of one size, added one at a time; a larger picture keeps only its
+// top-left corner.
+class ImageList {
+ public:
+  explicit ImageList(QSize imageSize = QSize(80, 80)) : size_(imageSize) {}
+
+  int add(const QImage& picture);
+  int count() const { return images_.size(); }
+  const QImage& at(int index) const { return images_.at(index); }
+  QSize imageSize() const { return size_; }
+
+ private:
+  QSize size_;
+  QVector<QImage> images_;
+};
+
+// Large-icon list with several items selectable at once. currentItemChanged
+// fires when an item newly gains the focus by mouse or keyboard, after the
+// selection has followed the input that moved it; clearing the list raises
+// nothing.
+class FileListView : public QListWidget {
+  Q_OBJECT
+
+ public:
+  explicit FileListView(QWidget* parent);
+
+  void deleteAllItems();
+  int appendItem(const QString& title);
+  void setIconList(const ImageList& images);
+  void setItemIcon(int item, int image);
+  const ImageList& iconList() const { return icons_; }
+
+  int firstSelected() const;                 // -1 when none
+  QVector<int> selectedItemIndexes() const;  // ascending
+  QString itemTitle(int item) const;
+
+ signals:
+  void currentFileChanged();
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  template <typename Input>
+  void afterInput(Input input);
+
+  ImageList icons_;
+  bool clearing_ = false;
+  int inputDepth_ = 0;
+  bool focusMoved_ = false;
+};
+
+}  // namespace yyf

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace yyf {
+
+struct Tool;
+
+void OnPrintClicked(Tool& tool);
+
+}  // namespace yyf
