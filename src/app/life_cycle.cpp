@@ -62,8 +62,9 @@ int RunTool(QApplication& app, const WindowFactory& makeWindow) {
   OnWindowCreated(tool);
   window->show();
   const int code = app.exec();
-  // Clean-up: the window goes first, then the state and whatever the run
-  // left in its private temporary folder.
+  // Clean-up: the printer component and the window go first, then the
+  // state and whatever the run left in its private temporary folder.
+  services.printer.reset();
   window.reset();
   services.tempFolder.removeAll();
   return code;

@@ -12,9 +12,12 @@ constexpr int kSpinnerWidth = 14;
 
 EditBox::EditBox(InputFilter filter, QWidget* parent) : QLineEdit(parent), filter_(filter) {
   setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  // White and black while usable; a disabled box keeps the greyed look.
   QPalette colours = palette();
-  colours.setColor(QPalette::Base, Qt::white);
-  colours.setColor(QPalette::Text, Qt::black);
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    colours.setColor(group, QPalette::Base, Qt::white);
+    colours.setColor(group, QPalette::Text, Qt::black);
+  }
   setPalette(colours);
   // Every user change (keystroke, deletion, paste, undo) counts.
   connect(this, &QLineEdit::textEdited, this, [this] { emit contentChanged(); });

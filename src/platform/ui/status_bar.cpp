@@ -20,7 +20,10 @@ StatusBar::StatusBar(const QVector<int>& paneWidths, QWidget* parent) : QStatusB
 }
 
 void StatusBar::setPaneText(int pane, const QString& text) {
-  if (QLabel* label = panes_.value(pane)) label->setText(text);
+  QLabel* label = panes_.value(pane);
+  if (!label) return;
+  label->setText(text);
+  emit paneTextWritten(pane, text);
 }
 
 QString StatusBar::paneText(int pane) const {

@@ -19,6 +19,11 @@ class StatusBar : public QStatusBar {
   QString paneText(int pane) const;
   QLabel* pane(int index) const { return panes_.value(index); }
 
+ signals:
+  // Every write, as it happens: a handler that runs without returning to
+  // the event loop writes texts nobody sees painted.
+  void paneTextWritten(int pane, const QString& text);
+
  private:
   QVector<QLabel*> panes_;
 };

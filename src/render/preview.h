@@ -1,0 +1,26 @@
+#pragma once
+
+#include "render/page_layout.h"
+#include "render/picture_entry.h"
+
+class QString;
+
+namespace yyf {
+
+class DrawingPanel;
+class PictureStore;
+class StatusBar;
+
+// The status pane that shows the pixel size of the picture laid out last.
+inline constexpr int SizePane = 2;
+
+// Height first: "3000×4000" for a picture 4000 wide and 3000 high.
+QString PictureSizeText(int32_t height, int32_t width);
+
+// Draws the entry's placement on the page preview: the frame touching the
+// picture on all four sides when showBorder is on, then the picture scaled
+// into its place from a decode near that size.
+void DrawPlacedPicture(DrawingPanel& panel, const PictureStore& pictures, const PictureEntry& entry,
+                       const PageLayout& layout, bool showBorder);
+
+}  // namespace yyf
