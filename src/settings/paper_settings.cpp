@@ -1,15 +1,81 @@
 #include "settings/paper_settings.h"
 
+#include "app/main_window.h"
 #include "app/tool.h"
+#include "browse/selection.h"
+#include "platform/printing/printing_services.h"
+#include "render/show_picture.h"
+
+#include <cmath>
+#include <cstdint>
+#include <iterator>
 
 namespace yyf {
 
-void FillPrinterList(Tool&) {}
+namespace {
 
-void OnPaperSelected(Tool&) {}
+struct Paper {
+  int32_t LongSide;
+  int32_t ShortSide;
+};
 
-void OnPortraitClicked(Tool&) {}
+// By item index of the paper list, in 0.1 mm.
+constexpr Paper kPapers[] = {{2970, 2100}, {1500, 1000}};
 
-void OnLandscapeClicked(Tool&) {}
+// The page preview is always this high and centred in a band this wide
+// from the window's left edge; its top stays where the window put it.
+constexpr int PreviewHeight = 420;
+constexpr int PreviewAreaWidth = 940;
+
+// The page's width in preview pixels for the given sides. Before any paper
+// has been chosen the sides are 0 and the panel has no width.
+int previewWidth(int32_t across, int32_t along) {
+  if (along <= 0) return 0;
+  return static_cast<int>(std::trunc(static_cast<double>(across) / along * PreviewHeight));
+}
+
+void applyOrientation(Tool& tool, RadioButton* button, bool portrait) {
+  if (button->isChecked()) tool.state.IsPortrait = portrait;
+  // Turned pictures get their source back before the page changes shape,
+  // even when the button was already checked.
+  RestoreSourcePictures(tool);
+  OnPaperSelected(tool);
+}
+
+}  // namespace
+
+void FillPrinterList(Tool& tool) {
+  ComboBox* list = tool.window.组合框_打印机;
+  list->clear();
+  int position = 0;
+  for (const QString& name : tool.printing.printerNames()) list->addItemWithData(name, ++position);
+}
+
+void OnPaperSelected(Tool& tool) {
+  ToolState& s = tool.state;
+  const int paper = tool.window.组合框_纸张->selection();
+  if (paper >= 0 && paper < static_cast<int>(std::size(kPapers))) {
+    s.PaperLongSide = kPapers[paper].LongSide;
+    s.PaperShortSide = kPapers[paper].ShortSide;
+  }
+
+  const int width = s.IsPortrait ? previewWidth(s.PaperShortSide, s.PaperLongSide)
+                                 : previewWidth(s.PaperLongSide, s.PaperShortSide);
+  const int left = (PreviewAreaWidth - width) / 2;
+  DrawingPanel* panel = tool.window.画板_效果图;
+  panel->move(left, panel->y());
+  panel->resize(panel->width(), PreviewHeight);
+  panel->resize(width, panel->height());
+
+  if (s.CurrentIndex != 0) ShowPicture(tool);
+}
+
+void OnPortraitClicked(Tool& tool) {
+  applyOrientation(tool, tool.window.单选框_纵向, true);
+}
+
+void OnLandscapeClicked(Tool& tool) {
+  applyOrientation(tool, tool.window.单选框_横向, false);
+}
 
 }  // namespace yyf

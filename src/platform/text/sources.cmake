@@ -1,1 +1,2 @@
-target_sources(yyf_core PRIVATE)
+target_sources(yyf_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/lenient_number.cpp)
