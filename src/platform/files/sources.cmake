@@ -1,1 +1,4 @@
-target_sources(yyf_core PRIVATE)
+target_sources(yyf_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/file_io.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/temp_folder.cpp)
+target_sources(yyf_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/file_search.cpp)

@@ -1,1 +1,10 @@
-target_sources(yyf_core PRIVATE)
+target_sources(yyf_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/bitmap_object.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bmp_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/exif_orientation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/jpeg_decoder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/picture_decoder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/picture_format.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/picture_store.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/png_decoder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qt_picture_reader.cpp)

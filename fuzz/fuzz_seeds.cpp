@@ -1,0 +1,35 @@
+// Writes small valid pictures of every variant as starting corpora:
+// fuzz_seeds <dir> makes <dir>/jpeg, png, qt_readers and header.
+
+#include "picture_fixtures.h"
+
+#include <QDir>
+
+#include <png.h>
+
+using namespace yyf::testing;
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  const QDir root(QString::fromLocal8Bit(argv[1]));
+  for (const char* d : {"jpeg", "png", "qt_readers", "header"}) root.mkpath(d);
+  const Quadrants colours{Qt::red, Qt::green, Qt::blue, Qt::white};
+  const QImage image = quadrantImage(QSize(24, 16), colours);
+  int n = 0;
+  auto put = [&](const char* dir, const QByteArray& bytes) {
+    const QString name = QString::number(++n);
+    writeFixture(root.filePath(dir), name, bytes);
+    writeFixture(root.filePath("header"), name, bytes);
+  };
+  for (JpegKind kind :
+       {JpegKind::Colour, JpegKind::Progressive, JpegKind::Grey, JpegKind::CmykAdobe})
+    put("jpeg", jpegBytes(image, {kind, 80, 6}));
+  for (int type :
+       {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_PALETTE, PNG_COLOR_TYPE_RGB_ALPHA})
+    for (bool interlaced : {false, true}) put("png", pngBytes(image, {type, 8, interlaced, true}));
+  put("png", pngBytes(image, {PNG_COLOR_TYPE_GRAY, 2, false, false}));
+  put("png", pngBytes(image, {PNG_COLOR_TYPE_RGB, 16, false, true}));
+  put("qt_readers", gifBytes({image, image.mirrored()}, 1));
+  for (int bits : {1, 4, 8, 16, 24, 32}) put("qt_readers", bmpBytes(image, bits, bits == 8));
+  return 0;
+}

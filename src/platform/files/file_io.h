@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <cstdint>
+
+namespace yyf {
+
+// Whole-file reads refuse anything larger (a 200 MP BMP is 600 MB).
+inline constexpr int64_t kMaxFileBytes = 1024LL * 1024 * 1024;
+
+// The complete contents; empty when the file cannot be opened, is no regular
+// file (a FIFO would block), is larger than kMaxFileBytes, or is empty.
+QByteArray readWholeFile(const QString& path);
+
+// Opens a regular file for reading without blocking on FIFOs or devices.
+bool openRegularFile(const QString& path, QFile& file);
+
+// Creates or truncates the file and writes the bytes. Refuses to follow a
+// symbolic link or to write into anything but a regular file.
+bool writeFile(const QString& path, const QByteArray& bytes);
+
+bool deleteFile(const QString& path);
+
+}  // namespace yyf

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace yyf {
+
+// Names, without folder, of the entries of one folder whose name matches a
+// wildcard pattern ("*" any run of characters, "?" one), compared without
+// regard to case. Every entry that is not a directory counts: hidden files,
+// FIFOs, sockets and dangling links too. Subfolders are not searched. The
+// file system gives no order, so the names come sorted by code point.
+QStringList findFiles(const QString& folder, const QString& pattern);
+
+}  // namespace yyf

@@ -1,0 +1,54 @@
+#include "platform/pictures/qt_picture_reader.h"
+
+#include "platform/pictures/picture_limits.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+namespace yyf {
+
+QImage toRgb32(const QImage& image) {
+  return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                       : QImage::Format_RGB32);
+}
+
+namespace {
+
+bool sizeAllowed(QSize size) {
+  return pictureSizeAllowed(size.width(), size.height());
+}
+
+// Qt's BMP reader reports a top-down bitmap's height negative, as stored.
+QSize headerSize(QImageReader& reader) {
+  const QSize size = reader.size();
+  return size.width() < 0 ? QSize() : QSize(size.width(), qAbs(size.height()));
+}
+
+}  // namespace
+
+QImage decodeWithQt(QByteArrayView bytes, const char* format) {
+  QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  return decodeWithQt(buffer, format);
+}
+
+QImage decodeWithQt(QIODevice& device, const char* format) {
+  // Qt's own cap (256 MB by default) would refuse pictures ours allows.
+  QImageReader::setAllocationLimit(int(kMaxPicturePixels * 4 / (1024 * 1024)) + 1);
+  QImageReader reader(&device, format);
+  reader.setDecideFormatFromContent(false);
+  if (!sizeAllowed(headerSize(reader))) return {};
+  QImage image;
+  if (!reader.read(&image) || !sizeAllowed(image.size())) return {};
+  return toRgb32(image);
+}
+
+QSize readSizeWithQt(QIODevice& device, const char* format) {
+  QImageReader reader(&device, format);
+  reader.setDecideFormatFromContent(false);
+  const QSize size = headerSize(reader);
+  return sizeAllowed(size) ? size : QSize();
+}
+
+}  // namespace yyf

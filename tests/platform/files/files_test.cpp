@@ -1,0 +1,191 @@
+// Whole-file reads and writes, and the private temporary folder.
+
+#include "platform/files/file_io.h"
+#include "platform/files/temp_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace yyf;
+
+namespace {
+
+QByteArray contents(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Points TMPDIR somewhere for one test and puts it back after.
+class ScopedTmpdir {
+ public:
+  explicit ScopedTmpdir(const QByteArray& value)
+      : old_(qgetenv("TMPDIR")), had_(qEnvironmentVariableIsSet("TMPDIR")) {
+    qputenv("TMPDIR", value);
+  }
+  ~ScopedTmpdir() { had_ ? qputenv("TMPDIR", old_) : qunsetenv("TMPDIR"); }
+
+ private:
+  QByteArray old_;
+  bool had_;
+};
+
+}  // namespace
+
+class FilesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void readsWholeFile();
+  void unreadableGivesEmpty_data();
+  void unreadableGivesEmpty();
+  void writeCreatesAndTruncates();
+  void writeRefusesSymlinks();
+  void writeFailsWhereItCannot();
+  void deletes();
+  void tempFolderIsPrivateAndLazy();
+  void tempFolderFallsBackToTmp();
+  void removeAllDeletesOnlyWhatWasRecorded();
+  void destructorCleansUp();
+
+ private:
+  QTemporaryDir dir_;
+};
+
+void FilesTest::readsWholeFile() {
+  QByteArray bytes(300'000, '\0');
+  for (int i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7);
+  const QString path = dir_.filePath("data.bin");
+  QVERIFY(writeFile(path, bytes));
+  QCOMPARE(readWholeFile(path), bytes);
+}
+
+void FilesTest::unreadableGivesEmpty_data() {
+  QTest::addColumn<QString>("kind");
+  for (const char* kind : {"missing", "empty", "directory", "fifo", "empty path"})
+    QTest::newRow(kind) << kind;
+}
+
+void FilesTest::unreadableGivesEmpty() {
+  QFETCH(QString, kind);
+  QString path = dir_.filePath(kind);
+  if (kind == "empty") QVERIFY(writeFile(path, {}));
+  if (kind == "directory") QVERIFY(QDir(dir_.path()).mkdir(kind));
+  if (kind == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+  if (kind == "empty path") path.clear();
+  QVERIFY(readWholeFile(path).isEmpty());  // returns at once: a FIFO must not block
+  QFile file;
+  QCOMPARE(openRegularFile(path, file), kind == "empty");
+}
+
+void FilesTest::writeCreatesAndTruncates() {
+  const QString path = dir_.filePath("w.bin");
+  QVERIFY(writeFile(path, "a longer first content"));
+  QVERIFY(writeFile(path, "short"));
+  QCOMPARE(contents(path), QByteArray("short"));
+  QVERIFY(writeFile(path, QByteArray()));
+  QVERIFY(QFile::exists(path));
+  QCOMPARE(QFileInfo(path).size(), 0);
+}
+
+void FilesTest::writeRefusesSymlinks() {
+  const QString victim = dir_.filePath("victim.txt");
+  QVERIFY(writeFile(victim, "keep me"));
+  const QString planted = dir_.filePath("5_temp.bmp");
+  QVERIFY(QFile::link(victim, planted));
+  QVERIFY(!writeFile(planted, "overwritten"));
+  QCOMPARE(contents(victim), QByteArray("keep me"));
+  // A dangling link does not create its target either.
+  const QString dangling = dir_.filePath("6_temp.bmp");
+  QVERIFY(QFile::link(dir_.filePath("created-through-link"), dangling));
+  QVERIFY(!writeFile(dangling, "x"));
+  QVERIFY(!QFile::exists(dir_.filePath("created-through-link")));
+}
+
+void FilesTest::writeFailsWhereItCannot() {
+  QVERIFY(!writeFile(QString(), "x"));
+  QVERIFY(!writeFile(dir_.filePath("no/such/folder/file"), "x"));
+  QVERIFY(QDir(dir_.path()).mkdir("sub"));
+  QVERIFY(!writeFile(dir_.filePath("sub"), "x"));
+  const QString fifo = dir_.filePath("pipe");
+  QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  QVERIFY(!writeFile(fifo, "x"));  // no reader: must not block
+}
+
+void FilesTest::deletes() {
+  const QString path = dir_.filePath("d.bin");
+  QVERIFY(writeFile(path, "x"));
+  QVERIFY(deleteFile(path));
+  QVERIFY(!QFile::exists(path));
+  QVERIFY(!deleteFile(path));
+  QVERIFY(!deleteFile(QString()));
+}
+
+void FilesTest::tempFolderIsPrivateAndLazy() {
+  QTemporaryDir base;
+  ScopedTmpdir tmpdir(QFile::encodeName(base.path() + "/"));
+  TempFolder temp;
+  QVERIFY(QDir(base.path()).isEmpty());  // nothing made before first use
+  const QString path = temp.path();
+  QVERIFY(path.endsWith('/'));
+  QVERIFY(!path.endsWith("//"));
+  QVERIFY(path.startsWith(base.path() + '/'));
+  QCOMPARE(temp.path(), path);
+  struct stat st;
+  QCOMPARE(::lstat(QFile::encodeName(path).constData(), &st), 0);
+  QVERIFY(S_ISDIR(st.st_mode));
+  QCOMPARE(int(st.st_mode & 0777), 0700);
+  TempFolder other;
+  QVERIFY(other.path() != path);
+}
+
+void FilesTest::tempFolderFallsBackToTmp() {
+  ScopedTmpdir tmpdir("/nonexistent/folder");
+  TempFolder temp;
+  QVERIFY(temp.path().startsWith("/tmp/"));
+  ScopedTmpdir relative("relative/folder");
+  TempFolder second;
+  QVERIFY(second.path().startsWith("/tmp/"));
+}
+
+void FilesTest::removeAllDeletesOnlyWhatWasRecorded() {
+  const QString outside = dir_.filePath("users_photo.jpg");
+  QVERIFY(writeFile(outside, "precious"));
+  TempFolder temp;
+  const QString a = temp.path() + "1_temp.bmp", b = temp.path() + "2_temp.bmp";
+  const QString stranger = temp.path() + "not_ours.bmp";
+  QVERIFY(writeFile(a, "a") && writeFile(b, "b") && writeFile(stranger, "s"));
+  temp.recordWritten(a);
+  temp.recordWritten(b);
+  temp.recordWritten(outside);  // not in the folder: never recorded
+  temp.recordWritten(temp.path() + "../escape");
+  QVERIFY(temp.wrote(a) && temp.wrote(b));
+  QVERIFY(!temp.wrote(outside));
+  QVERIFY(!temp.wrote(stranger));
+  const QString folder = temp.path();
+  temp.removeAll();
+  QVERIFY(!QFile::exists(a) && !QFile::exists(b));
+  QVERIFY(QFile::exists(stranger));  // an unknown file keeps the folder too
+  QCOMPARE(contents(outside), QByteArray("precious"));
+  QVERIFY(QFile::remove(stranger));
+  QVERIFY(QDir().rmdir(folder));
+}
+
+void FilesTest::destructorCleansUp() {
+  QString folder, file;
+  {
+    TempFolder temp;
+    folder = temp.path();
+    file = folder + "7_temp.bmp";
+    QVERIFY(writeFile(file, "x"));
+    temp.recordWritten(file);
+  }
+  QVERIFY(!QFile::exists(file));
+  QVERIFY(!QFileInfo::exists(folder));
+}
+
+QTEST_GUILESS_MAIN(FilesTest)
+#include "files_test.moc"

@@ -1,0 +1,58 @@
+#pragma once
+
+// Picture files made by the tests themselves, written through the real
+// libraries (libjpeg, libpng) or byte by byte where no writer exists.
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QSize>
+#include <QString>
+
+namespace yyf::testing {
+
+// Four colours, one per quarter: top-left, top-right, bottom-left, bottom-right.
+struct Quadrants {
+  QColor topLeft, topRight, bottomLeft, bottomRight;
+};
+
+QImage quadrantImage(QSize size, const Quadrants& colours);
+// The colour at the centre of each quarter, in the same order.
+QList<QColor> quadrantSamples(const QImage& image);
+
+enum class JpegKind { Colour, Progressive, Grey, CmykAdobe, CmykPlain };
+
+struct JpegOptions {
+  JpegKind kind = JpegKind::Colour;
+  int quality = 95;
+  int orientation = 0;  // EXIF value; 0 = no EXIF segment
+  bool bigEndianExif = false;
+};
+
+QByteArray jpegBytes(const QImage& image, const JpegOptions& options = {});
+// The APP1 payload: "Exif\0\0", a TIFF header and IFD0 with the orientation.
+QByteArray exifPayload(int orientation, bool bigEndian);
+
+struct PngOptions {
+  int colorType = 2;  // PNG_COLOR_TYPE_*
+  int bitDepth = 8;
+  bool interlaced = false;
+  bool transparentTopLeft = false;  // tRNS (or alpha 0) for the top-left colour
+};
+
+// Grey types take the red channel; palette types list the distinct colours.
+QByteArray pngBytes(const QImage& image, const PngOptions& options = {});
+
+// Uncompressed BMP with a 40-byte header: 1, 4 and 8 bits use a palette of
+// the image's colours, 16 bits is 5-5-5.
+QByteArray bmpBytes(const QImage& image, int bitsPerPixel, bool topDown = false);
+
+// A GIF of one or more frames of at most 4 colours each; transparentIndex
+// >= 0 makes that palette entry transparent in the first frame.
+QByteArray gifBytes(const QList<QImage>& frames, int transparentIndex = -1);
+
+// Writes bytes to dir/name and returns the path.
+QString writeFixture(const QString& dir, const QString& name, const QByteArray& bytes);
+
+}  // namespace yyf::testing
