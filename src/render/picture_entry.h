@@ -16,6 +16,8 @@ struct PictureEntry {
   int32_t DrawTop = 0;
   float PreviewScale = 0.0f;  // preview pixels per 0.1 mm of paper
   int32_t Rotated = 0;        // 1 when the last layout turned the picture
+  // The file the entry was made from; Path names a turned copy after a turn.
+  QString Source;
 };
 
 }  // namespace yyf

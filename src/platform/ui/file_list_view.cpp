@@ -36,7 +36,7 @@ FileListView::FileListView(QWidget* parent) : QListWidget(parent) {
   setPalette(colours);
 
   connect(this, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* now) {
-    if (clearing_ || !now) return;
+    if (quiet_ || !now) return;
     // Qt moves the focus before it updates the selection: wait for the
     // input to finish so the handler sees the new selection.
     if (inputDepth_ > 0) {
@@ -71,10 +71,16 @@ void FileListView::keyPressEvent(QKeyEvent* event) {
   afterInput([&] { QListWidget::keyPressEvent(event); });
 }
 
+void FileListView::focusInEvent(QFocusEvent* event) {
+  quiet_ = true;
+  QListWidget::focusInEvent(event);
+  quiet_ = false;
+}
+
 void FileListView::deleteAllItems() {
-  clearing_ = true;
+  quiet_ = true;
   clear();
-  clearing_ = false;
+  quiet_ = false;
 }
 
 int FileListView::appendItem(const QString& title) {

@@ -24,7 +24,8 @@ class ImageList {
 
 // Large-icon list with several items selectable at once. currentItemChanged
 // fires when an item newly gains the focus by mouse or keyboard, after the
-// selection has followed the input that moved it; clearing the list raises
+// selection has followed the input that moved it; clearing the list, or
+// the focus that Qt puts on an item when the list is tabbed into, raises
 // nothing.
 class FileListView : public QListWidget {
   Q_OBJECT
@@ -50,13 +51,14 @@ class FileListView : public QListWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
 
  private:
   template <typename Input>
   void afterInput(Input input);
 
   ImageList icons_;
-  bool clearing_ = false;
+  bool quiet_ = false;  // focus moves that no user pick made
   int inputDepth_ = 0;
   bool focusMoved_ = false;
 };

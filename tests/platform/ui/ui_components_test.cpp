@@ -231,6 +231,26 @@ class UiComponentsTest : public QObject {
     QCOMPARE(list.firstSelected(), -1);
   }
 
+  // Tabbing into a list without a focused item lets Qt focus one: that is
+  // no pick of the user's.
+  void tabbingIntoTheListPicksNothing() {
+    QWidget window;
+    QLineEdit before(&window);
+    FileListView list(&window);
+    list.setGeometry(0, 30, 400, 200);
+    for (int i = 0; i < 3; ++i) list.appendItem(QStringLiteral("f%1.jpg").arg(i));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    int changes = 0;
+    connect(&list, &FileListView::currentFileChanged, [&] { ++changes; });
+    before.setFocus();
+    QTest::keyClick(&before, Qt::Key_Tab);
+    QTRY_VERIFY(list.hasFocus());
+    QCOMPARE(changes, 0);
+    QTest::keyClick(list.viewport(), Qt::Key_Right);
+    QCOMPARE(changes, 1);
+  }
+
   void imageListKeepsTopLeftCorner() {
     QImage big(82, 82, QImage::Format_RGB32);
     big.fill(Qt::red);

@@ -1,0 +1,67 @@
+#include "platform/files/file_search.h"
+
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using namespace yyf;
+
+// One folder holding every kind of entry a search can meet.
+class FileSearchTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir dir_;
+
+  void touch(const QString& name) {
+    QFile file(dir_.filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    for (const char* name : {"A.JPG", "b.jpg", ".hidden.jpg", "c.Jpg.txt", "d.jpeg", "e.jpe",
+                             "x.JPGX", "f.png", "g.PNG", "h.gif"})
+      touch(name);
+    QVERIFY(QDir(dir_.path()).mkdir("folder.jpg"));
+    touch("folder.jpg/inside.jpg");
+    QVERIFY(QFile::link(dir_.filePath("folder.jpg"), dir_.filePath("link-to-folder.jpg")));
+    QVERIFY(QFile::link(dir_.filePath("gone"), dir_.filePath("dangling.jpg")));
+    QVERIFY(QFile::link(dir_.filePath("b.jpg"), dir_.filePath("link.jpg")));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir_.filePath("pipe.jpg")).constData(), 0600), 0);
+  }
+
+  void matches_data() {
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("names");
+    // Case never matters; folders and links to folders never count; hidden
+    // files, links, dangling links and FIFOs do. Code-point order puts "."
+    // and capitals first.
+    QTest::newRow("*.JPG") << "*.JPG" << QStringList{".hidden.jpg",  "A.JPG",    "b.jpg",
+                                                     "dangling.jpg", "link.jpg", "pipe.jpg"};
+    QTest::newRow("*.JPEG") << "*.JPEG" << QStringList{"d.jpeg"};
+    QTest::newRow("*.JPE") << "*.JPE" << QStringList{"e.jpe"};
+    QTest::newRow("*.png") << "*.png" << QStringList{"f.png", "g.PNG"};
+    QTest::newRow("*.BMP, none") << "*.BMP" << QStringList{};
+    QTest::newRow("question mark") << "?.JP?" << QStringList{"A.JPG", "b.jpg", "e.jpe"};
+    QTest::newRow("whole name") << "C.JPG.TXT" << QStringList{"c.Jpg.txt"};
+    QTest::newRow("empty pattern") << "" << QStringList{};
+  }
+
+  void matches() {
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, names);
+    QCOMPARE(findFiles(dir_.path(), pattern), names);
+    QCOMPARE(findFiles(dir_.path() + "/", pattern), names);
+  }
+
+  void missingOrUnreadableFolder() {
+    QCOMPARE(findFiles(dir_.filePath("nowhere"), "*.JPG"), QStringList{});
+    QCOMPARE(findFiles(dir_.filePath("b.jpg"), "*.JPG"), QStringList{});
+    QCOMPARE(findFiles(QString(), "*.JPG"), QStringList{});
+  }
+};
+
+QTEST_GUILESS_MAIN(FileSearchTest)
+#include "file_search_test.moc"

@@ -1,0 +1,368 @@
+#include "browse/selection.h"
+#include "browse/folder_scan.h"
+
+#include "platform/pictures/picture_store.h"
+#include "support/tool_fixture.h"
+
+#include <QtTest>
+
+using namespace yyf;
+using yyf::testing::ToolFixture;
+
+Q_DECLARE_METATYPE(QList<bool>)
+
+namespace {
+
+QColor colourOf(int k) {
+  return QColor::fromHsv(k * 30, 255, 220);
+}
+
+// Picture k of a folder: p<k>.png, 200 high and 100 + k wide (tall, so a
+// portrait page never turns it), in a colour of its own.
+void writePictures(const QString& folder, int count) {
+  for (int k = 0; k < count; ++k) {
+    QImage image(100 + k, 200, QImage::Format_RGB32);
+    image.fill(colourOf(k));
+    QVERIFY(image.save(QStringLiteral("%1/p%2.png").arg(folder).arg(k, 2, 10, QChar('0'))));
+  }
+}
+
+QString sizeText(int k) {
+  return QStringLiteral("200×%1").arg(100 + k);
+}
+
+bool near(QColor a, QColor b) {
+  return qAbs(a.red() - b.red()) < 8 && qAbs(a.green() - b.green()) < 8 &&
+         qAbs(a.blue() - b.blue()) < 8;
+}
+
+// The whole tool after start-up, shown, with a folder scanned.
+struct Browser {
+  ToolFixture f;
+  FileListView& list = *f.w().超级列表框_文件;
+
+  explicit Browser(const QString& folder) {
+    f.w().show();
+    if (!QTest::qWaitForWindowExposed(f.window.get())) qFatal("window not exposed");
+    open(folder);
+  }
+
+  void open(const QString& folder) {
+    f.w().目录框1->writeCurrentDirectory(folder);
+    ScanFolder(f.tool);
+  }
+
+  void click(int item, Qt::KeyboardModifiers modifiers = {}) {
+    list.scrollToItem(list.item(item));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, modifiers,
+                      list.visualItemRect(list.item(item)).center());
+  }
+  void ctrlClick(int item) { click(item, Qt::ControlModifier); }
+
+  ToolState& s() { return f.state(); }
+  QStringList titles() const {
+    QStringList names;
+    for (const PictureEntry& e : f.tool.state.PictureFiles)
+      names.append(QFileInfo(e.Path).fileName());
+    return names;
+  }
+  QList<int> handles() const {
+    QList<int> all;
+    for (const PictureEntry& e : f.tool.state.PictureFiles) all.append(e.Picture);
+    return all;
+  }
+  bool previous() const { return f.window->按钮_上一张->isEnabled(); }
+  bool next() const { return f.window->按钮_下一张->isEnabled(); }
+  QString sizePane() const { return f.window->状态条->paneText(2); }
+  // The middle of the page preview, where every test picture lands.
+  QColor shown() {
+    const QImage& canvas = f.w().画板_效果图->canvas();
+    return canvas.pixelColor(canvas.width() / 2, canvas.height() / 2);
+  }
+  bool released(const QList<int>& old) const {
+    for (int handle : old)
+      if (f.tool.pictures.contains(handle)) return false;
+    return true;
+  }
+};
+
+}  // namespace
+
+class SelectionTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir dir_;
+  QString folder_;
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    folder_ = dir_.path() + "/pictures";
+    QVERIFY(QDir().mkdir(folder_));
+    writePictures(folder_, 12);
+  }
+
+  void singleClick() {
+    Browser b(folder_);
+    b.click(4);
+    QCOMPARE(b.titles(), QStringList{"p04.png"});
+    QCOMPARE(b.s().PictureFiles.at(1).Path, folder_ + "/p04.png");
+    QVERIFY(b.f.tool.pictures.contains(b.s().PictureFiles.at(1).Picture));
+    QCOMPARE(b.s().CurrentIndex, 1);
+    QVERIFY(!b.previous());
+    QVERIFY(!b.next());
+    QCOMPARE(b.sizePane(), sizeText(4));
+    QVERIFY(near(b.shown(), colourOf(4)));
+
+    const QList<int> before = b.handles();
+    b.click(6);
+    QCOMPARE(b.titles(), QStringList{"p06.png"});
+    QCOMPARE(b.s().CurrentIndex, 1);
+    QVERIFY(b.released(before));
+    QCOMPARE(b.sizePane(), sizeText(6));
+  }
+
+  // Ctrl+clicks on items 9, 3 and 7: the list keeps list order, the last one
+  // is on show, and the buttons then step through it without wrapping.
+  void ctrlClicksThenStepping() {
+    Browser b(folder_);
+    b.ctrlClick(9);
+    QCOMPARE(b.titles(), QStringList{"p09.png"});
+    QList<int> before = b.handles();
+    b.ctrlClick(3);
+    QVERIFY(b.released(before));
+    before = b.handles();
+    b.ctrlClick(7);
+    QVERIFY(b.released(before));
+    QCOMPARE(b.titles(), (QStringList{"p03.png", "p07.png", "p09.png"}));
+    QCOMPARE(b.s().CurrentIndex, 3);
+    QVERIFY(b.previous());
+    QVERIFY(!b.next());
+    QCOMPARE(b.sizePane(), sizeText(9));
+    QVERIFY(near(b.shown(), colourOf(9)));
+    for (const PictureEntry& e : b.s().PictureFiles) {
+      QVERIFY(b.f.tool.pictures.contains(e.Picture));
+      QCOMPARE(e.DrawHeight, 406);  // laid out for the page, each one
+      QVERIFY(e.DrawWidth > 0);
+    }
+
+    struct Step {
+      QPushButton* button;
+      int index;
+      int item;
+      bool previous;
+      bool next;
+    };
+    MainWindow& w = b.f.w();
+    const Step steps[] = {{w.按钮_上一张, 2, 7, true, true},
+                          {w.按钮_上一张, 1, 3, false, true},
+                          {w.按钮_下一张, 2, 7, true, true},
+                          {w.按钮_下一张, 3, 9, true, false}};
+    const QList<int> handles = b.handles();
+    for (const Step& step : steps) {
+      QTest::mouseClick(step.button, Qt::LeftButton);
+      QCOMPARE(b.s().CurrentIndex, step.index);
+      QCOMPARE(b.sizePane(), sizeText(step.item));
+      QVERIFY(near(b.shown(), colourOf(step.item)));
+      QCOMPARE(b.previous(), step.previous);
+      QCOMPARE(b.next(), step.next);
+      QCOMPARE(b.handles(), handles);  // stepping reloads nothing
+    }
+  }
+
+  // Ctrl+click on the focused item changes the selection but not the
+  // working list, which the buttons keep stepping through.
+  void ctrlClickOnFocusedItem() {
+    Browser b(folder_);
+    b.click(2);
+    b.ctrlClick(5);
+    const QList<int> handles = b.handles();
+    b.ctrlClick(5);
+    QCOMPARE(b.list.selectedItemIndexes(), QVector<int>{2});
+    QCOMPARE(b.titles(), (QStringList{"p02.png", "p05.png"}));
+    QCOMPARE(b.handles(), handles);
+    QCOMPARE(b.s().CurrentIndex, 2);
+    QVERIFY(b.previous());
+    QVERIFY(!b.next());
+    QTest::mouseClick(b.f.w().按钮_上一张, Qt::LeftButton);
+    QCOMPARE(b.s().CurrentIndex, 1);
+    QCOMPARE(b.sizePane(), sizeText(2));
+  }
+
+  // Ctrl+click on the last selected item after the focus has moved away
+  // from it empties the selection: no entries, nothing to step to, and the
+  // preview keeps the last picture.
+  void emptySelection() {
+    Browser b(folder_);
+    b.click(3);
+    b.ctrlClick(6);
+    b.ctrlClick(6);
+    const QList<int> before = b.handles();
+    b.ctrlClick(3);
+    QVERIFY(b.list.selectedItemIndexes().isEmpty());
+    QCOMPARE(b.s().PictureFiles.count(), 0);
+    QCOMPARE(b.s().CurrentIndex, 0);
+    QVERIFY(!b.previous());
+    QVERIFY(!b.next());
+    QVERIFY(b.released(before));
+    QCOMPARE(b.sizePane(), sizeText(6));
+    QVERIFY(near(b.shown(), colourOf(6)));
+  }
+
+  void newScanKeepsWorkingList() {
+    QTemporaryDir other;
+    QImage tall(20, 30, QImage::Format_RGB32);
+    tall.fill(Qt::white);
+    QVERIFY(tall.save(other.filePath("other.png")));
+    Browser b(folder_);
+    b.click(3);
+    b.ctrlClick(7);
+    const QList<int> handles = b.handles();
+    b.open(other.path());
+    QCOMPARE(b.list.count(), 1);
+    QCOMPARE(b.titles(), (QStringList{"p03.png", "p07.png"}));
+    QCOMPARE(b.handles(), handles);
+    QCOMPARE(b.s().CurrentIndex, 2);
+    QVERIFY(b.previous());
+    QVERIFY(!b.next());
+    QTest::mouseClick(b.f.w().按钮_上一张, Qt::LeftButton);
+    QCOMPARE(b.sizePane(), sizeText(3));
+    QTest::mouseClick(b.f.w().按钮_下一张, Qt::LeftButton);
+    QCOMPARE(b.sizePane(), sizeText(7));
+    // The first choice in the new list replaces them.
+    b.click(0);
+    QCOMPARE(b.titles(), QStringList{"other.png"});
+    QVERIFY(b.released(handles));
+  }
+
+  // A wide picture turned for the portrait page gets its own file back and
+  // is then laid out for the landscape page without turning.
+  void restoreTurnedPicture() {
+    QTemporaryDir wide;
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(wide.filePath("wide.png")));
+    Browser b(wide.path());
+    b.click(0);
+    PictureEntry& e = b.s().PictureFiles.at(1);
+    QVERIFY(e.Path.endsWith("_temp.bmp"));
+    QCOMPARE(e.Rotated, 1);
+    const PictureEntry turned = e;
+
+    RestoreSourcePictures(b.f.tool);
+    QCOMPARE(e.Path, wide.path() + "/wide.png");
+    QCOMPARE(b.f.tool.pictures.size(e.Picture), QSize(300, 200));
+    QVERIFY(!b.f.tool.pictures.contains(turned.Picture));
+    QCOMPARE(e.Rotated, 1);  // the placement is left for the next layout
+    QCOMPARE(QRect(e.DrawLeft, e.DrawTop, e.DrawWidth, e.DrawHeight),
+             QRect(turned.DrawLeft, turned.DrawTop, turned.DrawWidth, turned.DrawHeight));
+    QVERIFY(QFile::exists(turned.Path));
+
+    QTest::mouseClick(b.f.w().单选框_横向, Qt::LeftButton);
+    QCOMPARE(e.Path, wide.path() + "/wide.png");
+    QCOMPARE(e.Rotated, 0);
+    QCOMPARE(b.sizePane(), QStringLiteral("200×300"));
+  }
+
+  // The selection can change without the focus moving, so without the list
+  // being rebuilt. Only entries still paired with their own file get it
+  // back; the others keep their turned copies.
+  void restoreWithChangedSelection_data() {
+    QTest::addColumn<QList<int>>("selection");
+    QTest::addColumn<QList<bool>>("restored");
+    QTest::newRow("unchanged") << QList<int>{0, 1} << QList<bool>{true, true};
+    QTest::newRow("second deselected") << QList<int>{0} << QList<bool>{true, false};
+    QTest::newRow("more selected than entries") << QList<int>{0, 1, 2} << QList<bool>{true, true};
+    QTest::newRow("shifted by one") << QList<int>{1, 2} << QList<bool>{false, false};
+    QTest::newRow("second replaced") << QList<int>{0, 2} << QList<bool>{true, false};
+    QTest::newRow("first dropped") << QList<int>{1} << QList<bool>{false, false};
+    QTest::newRow("nothing selected") << QList<int>{} << QList<bool>{false, false};
+  }
+
+  void restoreWithChangedSelection() {
+    QFETCH(QList<int>, selection);
+    QFETCH(QList<bool>, restored);
+    QTemporaryDir wide;
+    for (int k = 0; k < 3; ++k) {
+      QImage picture(300 + 10 * k, 200, QImage::Format_RGB32);
+      picture.fill(colourOf(k));
+      QVERIFY(picture.save(wide.filePath(QStringLiteral("w%1.png").arg(k))));
+    }
+    Browser b(wide.path());
+    b.click(0);
+    b.ctrlClick(1);
+    QCOMPARE(b.s().PictureFiles.count(), 2);
+    const QList<int> turned = b.handles();
+
+    b.list.clearSelection();
+    for (int item : selection) b.list.item(item)->setSelected(true);
+    QCOMPARE(b.s().PictureFiles.count(), 2);  // no rebuild
+    RestoreSourcePictures(b.f.tool);
+
+    for (int i = 1; i <= 2; ++i) {
+      const PictureEntry& e = b.s().PictureFiles.at(i);
+      if (restored[i - 1]) {
+        QCOMPARE(e.Path, wide.filePath(QStringLiteral("w%1.png").arg(i - 1)));
+        QCOMPARE(b.f.tool.pictures.size(e.Picture), QSize(300 + 10 * (i - 1), 200));
+        QVERIFY(!b.f.tool.pictures.contains(turned[i - 1]));
+      } else {
+        QVERIFY(e.Path.endsWith("_temp.bmp"));
+        QCOMPARE(e.Picture, turned[i - 1]);
+        QVERIFY(b.f.tool.pictures.contains(e.Picture));
+      }
+    }
+  }
+
+  // The marker is an exact, case-sensitive part of the path: a file of the
+  // user's own that carries it is loaded again from its folder.
+  void userFileNamedLikeATurnedCopy_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("reloaded");
+    QTest::newRow("marker") << "a_temp.bmp" << true;
+    QTest::newRow("marker in upper case") << "a_TEMP.BMP" << false;
+  }
+
+  void userFileNamedLikeATurnedCopy() {
+    QFETCH(QString, name);
+    QFETCH(bool, reloaded);
+    QTemporaryDir own;
+    QImage tall(100, 200, QImage::Format_RGB32);
+    tall.fill(Qt::green);
+    QVERIFY(tall.save(own.filePath(name), "bmp"));
+    Browser b(own.path());
+    b.click(0);
+    const PictureEntry before = b.s().PictureFiles.at(1);
+    QCOMPARE(before.Path, own.filePath(name));
+    RestoreSourcePictures(b.f.tool);
+    const PictureEntry& e = b.s().PictureFiles.at(1);
+    QCOMPARE(e.Path, own.filePath(name));
+    QCOMPARE(e.Picture != before.Picture, reloaded);
+    QVERIFY(b.f.tool.pictures.contains(e.Picture));
+    QCOMPARE(b.f.tool.pictures.contains(before.Picture), !reloaded);
+  }
+
+  void rotateButtonChangesNothing() {
+    Browser b(folder_);
+    b.click(3);
+    b.ctrlClick(7);
+    QPushButton* rotate = b.f.w().按钮顺时针90度;
+    QCOMPARE(rotate->text(), QStringLiteral("顺时针90度旋转"));
+    QVERIFY(rotate->isEnabled());
+    const QList<int> handles = b.handles();
+    const PictureEntry last = b.s().PictureFiles.at(2);
+    const QImage canvas = b.f.w().画板_效果图->canvas();
+    QTest::mouseClick(rotate, Qt::LeftButton);
+    QCOMPARE(b.handles(), handles);
+    QCOMPARE(b.s().CurrentIndex, 2);
+    QCOMPARE(b.s().PictureFiles.at(2).Path, last.Path);
+    QCOMPARE(b.s().PictureFiles.at(2).Rotated, 0);
+    QCOMPARE(b.s().PictureFiles.at(2).DrawWidth, last.DrawWidth);
+    QCOMPARE(b.f.w().画板_效果图->canvas(), canvas);
+    QVERIFY(b.previous());
+    QVERIFY(!b.next());
+  }
+};
+
+QTEST_MAIN(SelectionTest)
+#include "selection_test.moc"

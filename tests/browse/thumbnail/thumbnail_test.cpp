@@ -1,0 +1,206 @@
+#include "browse/thumbnail.h"
+
+#include "platform/pictures/picture_decoder.h"
+
+#include <QtTest>
+
+#include <zlib.h>
+
+using namespace yyf;
+
+namespace {
+
+const QSize kPanel(82, 82);
+const QColor kButtonFace(240, 240, 240);
+
+QByteArray encoded(const QImage& image, const char* format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format, 100);
+  return bytes;
+}
+
+// Red everywhere the picture's top-left corner is, including a stripe through
+// the middle, and the panel's own background colour in a block of its own.
+QImage photoSharingCornerColour(QSize size) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(QColor(0, 90, 200));
+  for (int x = 0; x < size.width(); ++x) image.setPixel(x, size.height() / 2, qRgb(255, 0, 0));
+  image.setPixel(0, 0, qRgb(255, 0, 0));
+  for (int y = 2; y < 6; ++y)
+    for (int x = 2; x < 6; ++x) image.setPixel(x, y, kButtonFace.rgb());
+  return image;
+}
+
+QByteArray pngChunk(const QByteArray& type, const QByteArray& data) {
+  QByteArray bytes;
+  for (int shift : {24, 16, 8, 0}) bytes.append(char(data.size() >> shift));
+  const QByteArray body = type + data;
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()));
+  bytes.append(body);
+  for (int shift : {24, 16, 8, 0}) bytes.append(char(crc >> shift));
+  return bytes;
+}
+
+// A PNG whose header claims 12000 × 12000 pixels, more than any two decodes
+// may share, and whose pixel data breaks off at once.
+QByteArray hugePngHeader() {
+  QByteArray header;
+  for (int side : {12000, 12000})
+    for (int shift : {24, 16, 8, 0}) header.append(char(side >> shift));
+  header.append("\x08\x02\x00\x00\x00", 5);
+  return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
+         pngChunk("IDAT", QByteArray("\x78\x9c", 2));
+}
+
+bool transparentOutside(const QImage& thumbnail, const QRect& place) {
+  for (int y = 0; y < thumbnail.height(); ++y)
+    for (int x = 0; x < thumbnail.width(); ++x)
+      if (qAlpha(thumbnail.pixel(x, y)) != (place.contains(x, y) ? 255 : 0)) return false;
+  return true;
+}
+
+}  // namespace
+
+class ThumbnailTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void fitGeometry_data() {
+    QTest::addColumn<QSize>("panel");
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QRect>("placed");
+    QTest::newRow("small, natural size centred")
+        << kPanel << QSize(40, 30) << QRect(21, 26, 40, 30);
+    QTest::newRow("twice as wide as the panel") << kPanel << QSize(164, 82) << QRect(0, 20, 82, 41);
+    QTest::newRow("both steps move it down") << kPanel << QSize(164, 41) << QRect(0, 30, 82, 20);
+    QTest::newRow("exactly the panel") << kPanel << QSize(82, 82) << QRect(0, 0, 82, 82);
+    QTest::newRow("one pixel") << kPanel << QSize(1, 1) << QRect(40, 40, 1, 1);
+    QTest::newRow("one column too wide") << kPanel << QSize(83, 82) << QRect(0, 0, 82, 81);
+    QTest::newRow("tall") << kPanel << QSize(82, 164) << QRect(20, 0, 41, 82);
+    QTest::newRow("narrow and tall") << kPanel << QSize(30, 200) << QRect(35, 0, 12, 82);
+    QTest::newRow("camera 3:2") << kPanel << QSize(6000, 4000) << QRect(0, 14, 82, 54);
+    // 267 × (82 / 267) falls short of 82 in floating point.
+    QTest::newRow("full width kept exactly") << kPanel << QSize(267, 100) << QRect(0, 26, 82, 30);
+    QTest::newRow("a line too thin to draw") << kPanel << QSize(1000, 1) << QRect(0, 40, 82, 0);
+    QTest::newRow("other panel") << QSize(100, 50) << QSize(400, 100) << QRect(0, 12, 100, 25);
+    QTest::newRow("no picture") << kPanel << QSize(0, 0) << QRect();
+  }
+
+  void fitGeometry() {
+    QFETCH(QSize, panel);
+    QFETCH(QSize, picture);
+    QFETCH(QRect, placed);
+    QCOMPARE(fitPicture(panel, picture), placed);
+  }
+
+  // Only the panel around the picture turns transparent; the picture's own
+  // pixels stay, also where they share the top-left corner's colour or the
+  // background colour.
+  void noHolesInThePicture_data() {
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("place");
+    QTest::newRow("png, natural size")
+        << QByteArray("png") << QSize(40, 30) << QRect(21, 26, 40, 30);
+    QTest::newRow("bmp, fills the panel")
+        << QByteArray("bmp") << QSize(82, 82) << QRect(0, 0, 82, 82);
+    QTest::newRow("png, scaled") << QByteArray("png") << QSize(164, 82) << QRect(0, 20, 82, 41);
+    QTest::newRow("jpeg, natural size")
+        << QByteArray("jpg") << QSize(40, 30) << QRect(21, 26, 40, 30);
+  }
+
+  void noHolesInThePicture() {
+    QFETCH(QByteArray, format);
+    QFETCH(QSize, size);
+    QFETCH(QRect, place);
+    const QImage thumbnail =
+        renderThumbnail(encoded(photoSharingCornerColour(size), format), kPanel, kButtonFace);
+    QCOMPARE(thumbnail.size(), kPanel);
+    QVERIFY(transparentOutside(thumbnail, place));
+    if (format == "jpg") return;  // lossy: only the coverage is exact
+    if (size == place.size()) {
+      QCOMPARE(thumbnail.pixel(place.left(), place.top()), qRgb(255, 0, 0));
+      QCOMPARE(thumbnail.pixel(place.left() + 3, place.top() + 3), kButtonFace.rgb());
+    }
+    const QRgb stripe = thumbnail.pixel(place.center().x(), place.top() + place.height() / 2);
+    QVERIFY(qRed(stripe) > 100 && qAlpha(stripe) == 255);
+  }
+
+  void transparencyOfThePictureShowsTheBackground() {
+    QImage clear(40, 30, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    const QImage thumbnail = renderThumbnail(encoded(clear, "png"), kPanel, kButtonFace);
+    const QRect place(21, 26, 40, 30);
+    QVERIFY(transparentOutside(thumbnail, place));
+    QCOMPARE(thumbnail.pixel(30, 30), kButtonFace.rgb());
+  }
+
+  // A large JPEG is decoded at a reduced scale and then scaled smoothly:
+  // the halves keep their colours up to the seam.
+  void largeJpegScaledToTheDrawnSize() {
+    QImage photo(1600, 1200, QImage::Format_RGB32);
+    photo.fill(QColor(220, 30, 30));
+    for (int y = 0; y < 1200; ++y)
+      for (int x = 800; x < 1600; ++x) photo.setPixel(x, y, qRgb(30, 30, 220));
+    const QImage thumbnail = renderThumbnail(encoded(photo, "jpg"), kPanel, kButtonFace);
+    const QRect place(0, 10, 82, 61);
+    QCOMPARE(fitPicture(kPanel, photo.size()), place);
+    QVERIFY(transparentOutside(thumbnail, place));
+    const QColor left = thumbnail.pixelColor(10, 40);
+    const QColor right = thumbnail.pixelColor(70, 40);
+    QVERIFY(left.red() > 190 && left.blue() < 60);
+    QVERIFY(right.blue() > 190 && right.red() < 60);
+  }
+
+  void undecodableIsEmpty_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("nothing") << QByteArray();
+    QTest::newRow("text") << QByteArray("just some text, named like a picture");
+    QTest::newRow("jpeg marker only") << QByteArray("\xff\xd8\xff\xe0", 4);
+    QTest::newRow("png signature only") << QByteArray("\x89PNG\r\n\x1a\n", 8);
+  }
+
+  void undecodableIsEmpty() {
+    QFETCH(QByteArray, bytes);
+    const QImage thumbnail = renderThumbnail(bytes, kPanel, kButtonFace);
+    QCOMPARE(thumbnail.size(), kPanel);
+    QVERIFY(transparentOutside(thumbnail, QRect()));
+  }
+
+  // Decoded on several cores, the images still come back in the order of the
+  // paths; a file that cannot be read gives an empty one in its place, and
+  // one that claims to be huge waits for the others and is made alone.
+  void manyFilesKeepTheirOrder() {
+    QCOMPARE(readPictureSize(hugePngHeader()), QSize(12000, 12000));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QStringList paths;
+    QList<QImage> expected;
+    for (int k = 0; k < 40; ++k) {
+      const QString path = dir.filePath(QStringLiteral("%1.png").arg(k));
+      QByteArray bytes;
+      if (k % 13 == 8) {
+        bytes = hugePngHeader();
+      } else if (k % 13 != 5) {
+        QImage image(30 + k, 20 + 2 * k, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(k * 9, 255, 255));
+        bytes = encoded(image, "png");
+      }
+      if (!bytes.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+      }
+      paths.append(path);
+      expected.append(renderThumbnail(bytes, kPanel, kButtonFace));
+    }
+    const QList<QImage> images = renderThumbnails(paths, kPanel, kButtonFace);
+    QCOMPARE(images.size(), expected.size());
+    for (int k = 0; k < images.size(); ++k) QCOMPARE(images[k], expected[k]);
+  }
+};
+
+QTEST_GUILESS_MAIN(ThumbnailTest)
+#include "thumbnail_test.moc"
