@@ -1,0 +1,192 @@
+#include "cups_test_server.h"
+
+#include <cups/cups.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+#include <QtGlobal>
+
+#include <cstdlib>
+
+namespace yyf::testing {
+
+namespace {
+
+const QString kScript = QStringLiteral(YYF_SOURCE_DIR "/scripts/cups-test-server");
+
+QString output(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  process.waitForFinished(60000);
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int jobCopies(int id) {
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(id);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+               cupsUser());
+  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+  int copies = 1;
+  if (ipp_attribute_t* attribute = ippFindAttribute(response, "copies", IPP_TAG_INTEGER))
+    copies = ippGetInteger(attribute, 0);
+  ippDelete(response);
+  return copies;
+}
+
+}  // namespace
+
+bool CupsTestServer::start() {
+  if (!dir_.isValid()) return false;
+  QProcess script;
+  // The scheduler stops by itself should this process end without stopping it.
+  script.start(kScript, {QStringLiteral("start"), dir_.path(),
+                         QString::number(QCoreApplication::applicationPid())});
+  if (!script.waitForFinished(60000) || script.exitCode() != 0) {
+    qWarning("%s", script.readAllStandardError().constData());
+    return false;
+  }
+  started_ = true;
+  static const QRegularExpression exportLine(QStringLiteral("^export (\\w+)='(.*)'$"));
+  for (const QString& line : QString::fromUtf8(script.readAllStandardOutput()).split(u'\n')) {
+    if (const QRegularExpressionMatch match = exportLine.match(line); match.hasMatch()) {
+      qputenv(match.captured(1).toLatin1(), match.captured(2).toLocal8Bit());
+    } else if (line.startsWith(QLatin1String("unset "))) {
+      for (const QString& name : line.mid(6).split(u' ', Qt::SkipEmptyParts))
+        qunsetenv(name.toLatin1());
+    }
+  }
+  return true;
+}
+
+void CupsTestServer::stop() {
+  if (!started_) return;
+  started_ = false;
+  QProcess::execute(kScript, {QStringLiteral("stop"), dir_.path()});
+}
+
+QString CupsTestServer::outputOf(const QString& queue) const {
+  return dir_.filePath(queue == QLatin1String("YYF_PDF") ? QStringLiteral("out/YYF_PDF.pdf")
+                                                         : QStringLiteral("out/%1.prn").arg(queue));
+}
+
+void CupsTestServer::clearOutput() const {
+  QDir out(dir_.filePath(QStringLiteral("out")));
+  for (const QString& name : out.entryList(QDir::Files)) out.remove(name);
+}
+
+bool CupsTestServer::run(const QString& program, const QStringList& arguments) const {
+  QProcess process;
+  process.setStandardOutputFile(QProcess::nullDevice());
+  process.start(program, arguments);
+  return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+         process.exitCode() == 0;
+}
+
+QList<Job> CupsTestServer::jobs() const {
+  cups_job_t* jobs = nullptr;
+  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+  QList<Job> result;
+  for (int i = 0; i < count; ++i)
+    result << Job{jobs[i].id, QString::fromUtf8(jobs[i].dest), QString::fromUtf8(jobs[i].title),
+                  jobs[i].state, jobCopies(jobs[i].id)};
+  cupsFreeJobs(count, jobs);
+  return result;
+}
+
+bool CupsTestServer::waitForJobs() const {
+  const QDeadlineTimer deadline(30000);
+  while (!deadline.hasExpired()) {
+    bool done = true;
+    for (const Job& job : jobs()) done = done && job.state >= IPP_JSTATE_CANCELED;
+    if (done) return true;
+    QThread::msleep(50);
+  }
+  return false;
+}
+
+int PdfFile::pages() const {
+  static const QRegularExpression line(QStringLiteral("^Pages:\\s+(\\d+)"),
+                                       QRegularExpression::MultilineOption);
+  const QRegularExpressionMatch match = line.match(output(QStringLiteral("pdfinfo"), {path}));
+  return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+QSizeF PdfFile::pageSize(int page) const {
+  const QString number = QString::number(page);
+  const QRegularExpression line(
+      QStringLiteral("^Page\\s+%1 size:\\s+([\\d.]+) x ([\\d.]+)").arg(number),
+      QRegularExpression::MultilineOption);
+  const QRegularExpressionMatch match =
+      line.match(output(QStringLiteral("pdfinfo"),
+                        {QStringLiteral("-f"), number, QStringLiteral("-l"), number, path}));
+  return match.hasMatch() ? QSizeF(match.captured(1).toDouble(), match.captured(2).toDouble())
+                          : QSizeF();
+}
+
+namespace {
+
+// pdfimages -list: two header lines, then "page num type width height ...".
+QList<QStringList> imageRows(const QString& path) {
+  QList<QStringList> rows;
+  const QStringList lines =
+      output(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path}).split(u'\n');
+  for (qsizetype i = 2; i < lines.size(); ++i) {
+    const QStringList columns = lines[i].split(u' ', Qt::SkipEmptyParts);
+    if (columns.size() > 4 && columns[2] == QLatin1String("image")) rows << columns;
+  }
+  return rows;
+}
+
+}  // namespace
+
+QList<int> PdfFile::imagePages() const {
+  QList<int> pages;
+  for (const QStringList& row : imageRows(path)) pages << row[0].toInt();
+  return pages;
+}
+
+QList<QSize> PdfFile::imageSizes() const {
+  QList<QSize> sizes;
+  for (const QStringList& row : imageRows(path)) sizes << QSize(row[3].toInt(), row[4].toInt());
+  return sizes;
+}
+
+QImage PdfFile::render(int page) const {
+  QTemporaryDir dir;
+  const QString prefix = dir.filePath(QStringLiteral("page"));
+  const QString number = QString::number(page);
+  QProcess::execute(QStringLiteral("pdftoppm"),
+                    {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-f"), number,
+                     QStringLiteral("-l"), number, QStringLiteral("-singlefile"), path, prefix});
+  return QImage(prefix + QStringLiteral(".ppm"));
+}
+
+QRect boundsOf(const QImage& page, QRgb colour) {
+  const auto near = [colour](QRgb pixel) {
+    return std::abs(qRed(pixel) - qRed(colour)) < 128 &&
+           std::abs(qGreen(pixel) - qGreen(colour)) < 128 &&
+           std::abs(qBlue(pixel) - qBlue(colour)) < 128;
+  };
+  QRect bounds;
+  const QImage rgb = page.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < rgb.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+    int first = -1, last = -1;
+    for (int x = 0; x < rgb.width(); ++x)
+      if (near(line[x])) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    if (first >= 0) bounds |= QRect(first, y, last - first + 1, 1);
+  }
+  return bounds;
+}
+
+}  // namespace yyf::testing

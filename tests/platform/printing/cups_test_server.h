@@ -1,0 +1,74 @@
+#pragma once
+
+// The tests' own CUPS scheduler (scripts/cups-test-server), the jobs it holds and the PDF files
+// its queues write, read with poppler-utils.
+
+#include <QImage>
+#include <QList>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace yyf::testing {
+
+// A queue of the test server and its printable area in points from the sheet's edges, as
+// scripts/cups-test-server declares it.
+struct TestQueue {
+  QString name;
+  double left, top, right, bottom;
+};
+inline const TestQueue kPdfQueue{QStringLiteral("YYF_PDF"), 6, 4, 8, 14};
+inline const TestQueue kFileQueue{QStringLiteral("YYF_File"), 20, 28, 16, 12};
+
+struct Job {
+  int id = 0;
+  QString printer;
+  QString name;
+  int state = 0;  // ipp_jstate_t
+  int copies = 1;
+};
+
+class CupsTestServer {
+ public:
+  // Starts the scheduler and points this process's libcups (and so Qt) at it: CUPS_SERVER,
+  // CUPS_SERVERROOT and HOME change for the rest of the process.
+  bool start();
+  void stop();
+  ~CupsTestServer() { stop(); }
+
+  QString dir() const { return dir_.path(); }
+  // Where the queue writes what it prints; removed before each job by clearOutput().
+  QString outputOf(const QString& queue) const;
+  void clearOutput() const;
+  // Runs a CUPS command-line tool against the server; true when it exits with 0.
+  bool run(const QString& program, const QStringList& arguments) const;
+
+  QList<Job> jobs() const;
+  // Waits until every job has finished; false on timeout.
+  bool waitForJobs() const;
+
+ private:
+  QTemporaryDir dir_;
+  bool started_ = false;
+};
+
+// What poppler-utils read from a PDF file.
+struct PdfFile {
+  explicit PdfFile(const QString& path) : path(path) {}
+
+  int pages() const;
+  QSizeF pageSize(int page) const;  // points
+  // Pages (1-based) of the images it holds, one entry per image.
+  QList<int> imagePages() const;
+  QList<QSize> imageSizes() const;
+  // The page at 254 dpi: one pixel is 0.1 mm.
+  QImage render(int page) const;
+
+  QString path;
+};
+
+// The bounding box of the pixels near the colour, in the rendered page's pixels.
+QRect boundsOf(const QImage& page, QRgb colour);
+
+}  // namespace yyf::testing
