@@ -4,11 +4,11 @@
 #include "print/print_job.h"
 
 #include "browse/folder_scan.h"
-#include "platform/printing/cups_test_server.h"
-#include "platform/printing/modal_answers.h"
 #include "platform/printing/printer_object.h"
 #include "platform/printing/printing_services.h"
 #include "platform/printing/progress_window.h"
+#include "support/cups_test_server.h"
+#include "support/modal_answers.h"
 #include "support/tool_fixture.h"
 
 #include <QDialogButtonBox>
@@ -20,6 +20,7 @@
 using namespace yyf;
 using yyf::testing::boundsOf;
 using yyf::testing::CupsTestServer;
+using yyf::testing::describe;
 using yyf::testing::Job;
 using yyf::testing::kPdfQueue;
 using yyf::testing::ModalAnswers;
@@ -39,26 +40,12 @@ QString solidPicture(const QString& path, int width, int height, QRgb colour) {
   return path;
 }
 
-// 0.1 mm from the printable corner to pixels of a page rendered at 254 dpi
-// from the sheet's corner.
-QRect onSheet(const QRect& rect) {
-  const auto pixels = [](double points) { return qRound(points / 72.0 * 254.0); };
-  return rect.translated(pixels(kPdfQueue.left), pixels(kPdfQueue.top));
-}
-
 bool near(const QRect& actual, const QRect& expected) {
-  return qAbs(actual.left() - expected.left()) <= 2 && qAbs(actual.top() - expected.top()) <= 2 &&
-         qAbs(actual.right() - expected.right()) <= 2 &&
-         qAbs(actual.bottom() - expected.bottom()) <= 2;
+  return yyf::testing::near(actual, expected, 2);
 }
 
-QByteArray describe(const QRect& r) {
-  return QStringLiteral("(%1,%2 %3x%4)")
-      .arg(r.x())
-      .arg(r.y())
-      .arg(r.width())
-      .arg(r.height())
-      .toUtf8();
+QRect onSheet(const QRect& rect) {
+  return yyf::testing::onSheet(kPdfQueue, rect);
 }
 
 void answerOk(ModalAnswers& answers, int* offeredCopies = nullptr, int chosenCopies = 0) {

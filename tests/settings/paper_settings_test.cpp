@@ -2,6 +2,7 @@
 
 #include "browse/folder_scan.h"
 #include "settings_test_support.h"
+#include "support/cups_test_server.h"
 
 #include <QDir>
 #include <QProcess>
@@ -10,6 +11,8 @@
 
 using namespace yyf;
 using namespace yyf::testing;
+
+using yyf::testing::CupsTestServer;
 
 namespace {
 
@@ -51,19 +54,12 @@ class PaperSettingsTest : public QObject {
   Q_OBJECT
 
  private:
-  QTemporaryDir cupsDir_{QDir::tempPath() + "/yyf-cups-XXXXXX"};
+  CupsTestServer server_;
   QTemporaryDir pictures_;
-  bool cupsStarted_ = false;
-
-  bool cups(const QString& program, const QStringList& arguments) {
-    QProcess p;
-    p.start(program, QStringList{"-h", cupsDir_.filePath("cups.sock")} + arguments);
-    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-  }
 
   QStringList spoolerPrinters() {
     QProcess p;
-    p.start("lpstat", {"-h", cupsDir_.filePath("cups.sock"), "-e"});
+    p.start("lpstat", {"-e"});
     if (!p.waitForFinished(30000)) return {};
     return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
   }
@@ -86,35 +82,14 @@ class PaperSettingsTest : public QObject {
 
  private slots:
   void initTestCase() {
-    QVERIFY(cupsDir_.isValid());
     QVERIFY(pictures_.isValid());
-    QProcess server;
-    server.start(YYF_CUPS_TEST_SERVER, {"start", cupsDir_.path()});
-    QVERIFY(server.waitForFinished(60000));
-    QVERIFY2(server.exitCode() == 0, server.readAllStandardError().constData());
-    cupsStarted_ = true;
-    // The lines it prints point libcups at the scheduler; they have to be
-    // in place before the first fixture asks for printers.
-    const QString lines = QString::fromUtf8(server.readAllStandardOutput());
-    for (const QString& line : lines.split('\n', Qt::SkipEmptyParts)) {
-      if (line.startsWith("export ")) {
-        const QString assignment = line.mid(7);
-        const qsizetype equals = assignment.indexOf('=');
-        QString value = assignment.mid(equals + 1);
-        if (value.startsWith('\'') && value.endsWith('\'')) value = value.mid(1, value.size() - 2);
-        qputenv(assignment.left(equals).toUtf8().constData(), value.toUtf8());
-      } else if (line.startsWith("unset ")) {
-        for (const QString& name : line.mid(6).split(' ', Qt::SkipEmptyParts))
-          qunsetenv(name.toUtf8().constData());
-      }
-    }
-    QVERIFY(cups("lpadmin", {"-p", kExtraQueue, "-E", "-v", "file:///dev/null"}));
+    // The scheduler has to answer before the first fixture asks for printers.
+    QVERIFY(server_.start());
+    QVERIFY(server_.run("lpadmin", {"-p", kExtraQueue, "-E", "-v", "file:///dev/null"}));
     writePicture(QDir(pictures_.path()).filePath("wide.jpg"), 300, 200);
   }
 
-  void cleanupTestCase() {
-    if (cupsStarted_) QProcess::execute(YYF_CUPS_TEST_SERVER, {"stop", cupsDir_.path()});
-  }
+  void cleanupTestCase() { server_.stop(); }
 
   // One item per printer in the spooler's order, item data its 1-based
   // position; start-up selects the first.
@@ -326,7 +301,8 @@ class PaperSettingsTest : public QObject {
 
   // Runs last: it takes the printers away.
   void noPrintersLeavesListEmpty() {
-    for (const QString& printer : spoolerPrinters()) QVERIFY(cups("lpadmin", {"-x", printer}));
+    for (const QString& printer : spoolerPrinters())
+      QVERIFY(server_.run("lpadmin", {"-x", printer}));
     QVERIFY(spoolerPrinters().isEmpty());
     ToolFixture f;
     ComboBox* list = f.w().组合框_打印机;

@@ -6,8 +6,8 @@
 #include "platform/printing/printing_services.h"
 #include "platform/printing/progress_window.h"
 
-#include "cups_test_server.h"
-#include "modal_answers.h"
+#include "support/cups_test_server.h"
+#include "support/modal_answers.h"
 
 #include <cups/cups.h>
 
@@ -33,8 +33,11 @@ using yyf::PrinterObject;
 using yyf::PrintingServices;
 using yyf::testing::boundsOf;
 using yyf::testing::CupsTestServer;
+using yyf::testing::describe;
 using yyf::testing::Job;
 using yyf::testing::ModalAnswers;
+using yyf::testing::near;
+using yyf::testing::onSheet;
 using yyf::testing::PdfFile;
 using yyf::testing::TestQueue;
 
@@ -61,26 +64,6 @@ QImage halves(bool across) {
     for (int x = 0; x < 200; ++x)
       if ((across ? x : y) < 100) image.setPixel(x, y, qRgb(0, 0, 0));
   return image;
-}
-
-// 0.1 mm on the page rendered at 254 dpi from the sheet's corner: one pixel each.
-QRect onSheet(const TestQueue& queue, const QRect& rect) {
-  const auto pixels = [](double points) { return points / 72.0 * 254.0; };
-  return rect.translated(qRound(pixels(queue.left)), qRound(pixels(queue.top)));
-}
-
-bool near(const QRect& actual, const QRect& expected) {
-  return qAbs(actual.left() - expected.left()) <= 1 && qAbs(actual.top() - expected.top()) <= 1 &&
-         qAbs(actual.right() - expected.right()) <= 1 &&
-         qAbs(actual.bottom() - expected.bottom()) <= 1;
-}
-
-QString describe(const QRect& rect) {
-  return QStringLiteral("(%1,%2 %3x%4)")
-      .arg(rect.x())
-      .arg(rect.y())
-      .arg(rect.width())
-      .arg(rect.height());
 }
 
 QPushButton* dialogButton(QDialog* dialog, QDialogButtonBox::StandardButton which) {
@@ -260,7 +243,7 @@ void PrinterObjectTest::pictureLandsFromThePrintableCorner() {
   QCOMPARE(pdf.pageSize(1), sheet);
   const QRect actual = boundsOf(pdf.render(1), kBlue);
   const QRect expected = onSheet(queue, rect);
-  QVERIFY2(near(actual, expected), qPrintable(describe(actual) + " != " + describe(expected)));
+  QVERIFY2(near(actual, expected), (describe(actual) + " != " + describe(expected)).constData());
 }
 
 // The printer gets the decode at full size, not a preview.
@@ -582,7 +565,7 @@ void PrinterObjectTest::dialogPrintsOnTheChosenPrinter() {
   // The origin follows the printer chosen in the dialog.
   const QRect actual = boundsOf(pdf.render(1), kBlue);
   const QRect expected = onSheet(yyf::testing::kFileQueue, QRect(99, 770, 1895, 1421));
-  QVERIFY2(near(actual, expected), qPrintable(describe(actual) + " != " + describe(expected)));
+  QVERIFY2(near(actual, expected), (describe(actual) + " != " + describe(expected)).constData());
 }
 
 // The page settings of the dialog (its properties) turn the page; the origin stays on the
@@ -610,7 +593,7 @@ void PrinterObjectTest::orientationChosenInTheDialog() {
   QCOMPARE(pdf.pageSize(1), QSizeF(842, 595));
   const QRect actual = boundsOf(pdf.render(1), kBlue);
   const QRect expected = onSheet(yyf::testing::kPdfQueue, QRect(219, 99, 2529, 1899));
-  QVERIFY2(near(actual, expected), qPrintable(describe(actual) + " != " + describe(expected)));
+  QVERIFY2(near(actual, expected), (describe(actual) + " != " + describe(expected)).constData());
 }
 
 // The dialog opens on the default printer at first, later on the printer it was closed on,
@@ -682,7 +665,7 @@ void PrinterObjectTest::printToFile() {
   // A PDF file has no unprintable border: the origin is the sheet's corner.
   const QRect actual = boundsOf(pdf.render(1), kRed);
   const QRect expected = onSheet(TestQueue{QString(), 0, 0, 0, 0}, QRect(99, 770, 1895, 1421));
-  QVERIFY2(near(actual, expected), qPrintable(describe(actual) + " != " + describe(expected)));
+  QVERIFY2(near(actual, expected), (describe(actual) + " != " + describe(expected)).constData());
   QVERIFY(!QFile::exists(qtSide));
   QCOMPARE(newJobs().size(), 0);
 

@@ -2,7 +2,7 @@
 
 #include "platform/printing/printing_services.h"
 
-#include "cups_test_server.h"
+#include "support/cups_test_server.h"
 
 #include <cups/cups.h>
 

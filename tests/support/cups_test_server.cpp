@@ -1,4 +1,4 @@
-#include "cups_test_server.h"
+#include "support/cups_test_server.h"
 
 #include <cups/cups.h>
 
@@ -187,6 +187,27 @@ QRect boundsOf(const QImage& page, QRgb colour) {
     if (first >= 0) bounds |= QRect(first, y, last - first + 1, 1);
   }
   return bounds;
+}
+
+QRect onSheet(const TestQueue& queue, const QRect& rect) {
+  const auto pixels = [](double points) { return qRound(points / 72.0 * 254.0); };
+  return rect.translated(pixels(queue.left), pixels(queue.top));
+}
+
+bool near(const QRect& actual, const QRect& expected, int tolerance) {
+  return qAbs(actual.left() - expected.left()) <= tolerance &&
+         qAbs(actual.top() - expected.top()) <= tolerance &&
+         qAbs(actual.right() - expected.right()) <= tolerance &&
+         qAbs(actual.bottom() - expected.bottom()) <= tolerance;
+}
+
+QByteArray describe(const QRect& rect) {
+  return QStringLiteral("(%1,%2 %3x%4)")
+      .arg(rect.x())
+      .arg(rect.y())
+      .arg(rect.width())
+      .arg(rect.height())
+      .toUtf8();
 }
 
 }  // namespace yyf::testing

@@ -71,4 +71,11 @@ struct PdfFile {
 // The bounding box of the pixels near the colour, in the rendered page's pixels.
 QRect boundsOf(const QImage& page, QRgb colour);
 
+// A rectangle in 0.1 mm from the queue's printable corner, in pixels of a page rendered by
+// PdfFile::render from the sheet's corner.
+QRect onSheet(const TestQueue& queue, const QRect& rect);
+// Every edge within tolerance pixels.
+bool near(const QRect& actual, const QRect& expected, int tolerance = 1);
+QByteArray describe(const QRect& rect);
+
 }  // namespace yyf::testing
