@@ -36,7 +36,9 @@ void RotateEntryClockwise(PictureEntry& entry, PictureStore& store, TempFolder& 
   writeFile(tempPath, work.data());
   entry.Path = tempPath;
   const int32_t previous = entry.Picture;
-  entry.Picture = store.load(tempPath);
+  // Nobody else writes into the private folder: the store need not keep a
+  // copy of the (uncompressed, large) bitmap.
+  entry.Picture = store.load(tempPath, PictureStore::Keep::FileOnly);
   // Nothing draws the unturned picture any more.
   store.release(previous);
 }

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 #include <climits>
+#include <unordered_set>
 
 namespace yyf {
 
@@ -47,15 +48,17 @@ bool covers(QSize image, QSize atLeast) {
 struct PictureStore::Picture {
   QString path;
   FileStamp stamp;
-  QByteArray bytes;
+  QByteArray bytes;  // empty when only the file is kept
   QSize size;
   QImage decoded;
+
+  QByteArray file() const { return bytes.isEmpty() ? readWholeFile(path) : bytes; }
 };
 
 PictureStore::PictureStore() = default;
 PictureStore::~PictureStore() = default;
 
-int PictureStore::load(const QString& path) {
+int PictureStore::load(const QString& path, Keep keep) {
   if (path.isEmpty() || lastHandle_ == INT_MAX) return 0;
   const QString key = QFileInfo(path).absoluteFilePath();
   FileStamp stamp;
@@ -66,11 +69,12 @@ int PictureStore::load(const QString& path) {
     picture = std::make_shared<Picture>();
     picture->path = key;
     picture->stamp = stamp;
-    picture->bytes = readWholeFile(key);
-    picture->size = readPictureSize(picture->bytes);
+    QByteArray bytes = readWholeFile(key);
+    picture->size = readPictureSize(bytes);
     if (picture->size.isEmpty()) return 0;
-    picture->decoded = decodePicture(picture->bytes, kLoadDecodeSize);
+    picture->decoded = decodePicture(bytes, kLoadDecodeSize);
     if (picture->decoded.isNull()) return 0;
+    if (keep == Keep::Bytes) picture->bytes = std::move(bytes);
     byPath_.insert(key, picture);
   }
   handles_.emplace(++lastHandle_, std::move(picture));
@@ -105,7 +109,7 @@ QImage PictureStore::image(int handle, QSize atLeast) const {
   if (!picture) return {};
   if (atLeast.isEmpty()) return fullImage(handle);
   if (!covers(picture->decoded.size(), atLeast) && picture->decoded.size() != picture->size) {
-    QImage decoded = decodePicture(picture->bytes, atLeast);
+    QImage decoded = decodePicture(picture->file(), atLeast);
     if (!decoded.isNull()) picture->decoded = std::move(decoded);
   }
   return picture->decoded;
@@ -113,7 +117,17 @@ QImage PictureStore::image(int handle, QSize atLeast) const {
 
 QImage PictureStore::fullImage(int handle) const {
   const auto picture = find(handle);
-  return picture ? decodePicture(picture->bytes) : QImage();
+  return picture ? decodePicture(picture->file()) : QImage();
+}
+
+qint64 PictureStore::retainedBytes() const {
+  qint64 total = 0;
+  std::unordered_set<const Picture*> counted;
+  for (const auto& [handle, picture] : handles_) {
+    if (!counted.insert(picture.get()).second) continue;
+    total += picture->bytes.size() + picture->decoded.sizeInBytes();
+  }
+  return total;
 }
 
 }  // namespace yyf

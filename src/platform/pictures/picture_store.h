@@ -21,10 +21,15 @@ class PictureStore {
   PictureStore(const PictureStore&) = delete;
   PictureStore& operator=(const PictureStore&) = delete;
 
+  // What a handle keeps of its file: the bytes, so it is immune to the file
+  // changing later; or only the path, for files the tool itself wrote and
+  // keeps to itself (a turned copy is a large uncompressed bitmap).
+  enum class Keep { Bytes, FileOnly };
+
   // A new handle > 0, never handed out before in this run; 0 for an empty
   // path or a file that does not decode. An unchanged file that a live handle
   // already holds shares that handle's data.
-  int load(const QString& path);
+  int load(const QString& path, Keep keep = Keep::Bytes);
   // 0 and unknown handles are ignored.
   void release(int handle);
   bool contains(int handle) const;
@@ -34,6 +39,9 @@ class PictureStore {
   QImage image(int handle, QSize atLeast) const;
   // The whole picture; not kept.
   QImage fullImage(int handle) const;
+
+  // Bytes the live handles hold, files and decodes, each shared piece once.
+  qint64 retainedBytes() const;
 
  private:
   struct Picture;

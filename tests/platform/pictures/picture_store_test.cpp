@@ -36,6 +36,7 @@ class PictureStoreTest : public QObject {
   void imageCoversWhatIsAsked();
   void fullImageIsWholeAndNotKept();
   void handleOutlivesTheFile();
+  void keepingOnlyTheFile();
   void unchangedFileSharesData();
   void changedFileIsLoadedAnew();
   void releaseForgetsOnlyThatHandle();
@@ -129,6 +130,29 @@ void PictureStoreTest::handleOutlivesTheFile() {
   QVERIFY(QFile::remove(path));
   QCOMPARE(store.fullImage(handle).size(), QSize(64, 48));
   QCOMPARE(store.image(handle, QSize(64, 48)).pixelColor(8, 8).red() > 240, true);
+}
+
+// A large bitmap of the tool's own is kept as its file, not as a copy of
+// its bytes; it still gives its whole picture on request.
+void PictureStoreTest::keepingOnlyTheFile() {
+  QImage picture(2000, 1500, QImage::Format_RGB32);
+  picture.fill(qRgb(10, 200, 30));
+  const QString path = dir_.filePath("own.bmp");
+  QVERIFY(picture.save(path, "BMP"));
+  const qint64 fileBytes = QFileInfo(path).size();
+  PictureStore store;
+  const int copied = store.load(path);
+  QVERIFY(store.retainedBytes() >= fileBytes);
+  store.release(copied);
+  QCOMPARE(store.retainedBytes(), 0);
+  const int kept = store.load(path, PictureStore::Keep::FileOnly);
+  QVERIFY(kept > 0);
+  QVERIFY2(store.retainedBytes() < fileBytes / 4, QByteArray::number(store.retainedBytes()));
+  QCOMPARE(store.size(kept), QSize(2000, 1500));
+  const QImage full = store.fullImage(kept);
+  QCOMPARE(full.size(), QSize(2000, 1500));
+  QCOMPARE(full.pixel(1999, 1499), qRgb(10, 200, 30));
+  QCOMPARE(store.image(kept, QSize(200, 150)).pixel(5, 5), qRgb(10, 200, 30));
 }
 
 void PictureStoreTest::unchangedFileSharesData() {

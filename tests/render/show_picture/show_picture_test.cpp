@@ -114,6 +114,9 @@ class ShowPictureTest : public QObject {
     QCOMPARE(e.Path, f.tool.tempFolder.path() + QString::number(before) + "_temp.bmp");
     QVERIFY(f.tool.tempFolder.wrote(e.Path));
     QCOMPARE(f.tool.pictures.size(e.Picture), QSize(3000, 4000));
+    // Neither the unturned picture nor a copy of the large bitmap is held.
+    QVERIFY(!f.tool.pictures.contains(before));
+    QVERIFY(f.tool.pictures.retainedBytes() < QFileInfo(e.Path).size() / 4);
     QCOMPARE(placement(e), QRect(14, 31, 268, 357));
     QCOMPARE(f.w().状态条->paneText(2), QStringLiteral("4000×3000"));
     // The turned picture is on show: the source's top-left (dark) corner is
