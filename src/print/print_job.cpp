@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cmath>
 
 namespace yyf {
@@ -32,6 +33,26 @@ class DefaultPrinterRestorer {
  private:
   PrintingServices& printing_;
   QString saved_;
+};
+
+// Between pages the job handles pending events, so the abort button works;
+// the controls that change the working list or the settings wait until the
+// job is done, since the job reads both as it goes. Explicitly disabled
+// components keep their own state when the parents come back.
+class InputBlocker {
+ public:
+  explicit InputBlocker(MainWindow& w)
+      : blocked_{w.分组框1, w.超级列表框_文件, w.目录框1, w.驱动器框1, w.按钮顺时针90度} {
+    for (QWidget* widget : blocked_) widget->setEnabled(false);
+  }
+  ~InputBlocker() {
+    for (QWidget* widget : blocked_) widget->setEnabled(true);
+  }
+  InputBlocker(const InputBlocker&) = delete;
+  InputBlocker& operator=(const InputBlocker&) = delete;
+
+ private:
+  std::array<QWidget*, 5> blocked_;
 };
 
 // Lays the entry at position out for the page settings of now, without
@@ -60,6 +81,7 @@ void OnPrintClicked(Tool& tool) {
   }
 
   DefaultPrinterRestorer restorer(tool.printing);
+  InputBlocker blocker(w);
   tool.printing.setDefaultPrinter(w.组合框_打印机->displayedText());
   printer.setCopies(s.Copies);
   const int orientation = s.IsPortrait ? 0 : 1;

@@ -266,6 +266,37 @@ class PrintJobTest : public QObject {
     QCOMPARE(PrintingServices().defaultPrinter(), QStringLiteral("YYF_File"));
   }
 
+  // While pages go out, the controls that change what is printed wait; the
+  // progress window's abort button stays usable.
+  void controlsWaitDuringTheJob() {
+    select({"a_red.png", "b_green.png"});
+    w().选择框_统一边距->click();  // the side boxes become usable
+    ModalAnswers answers;
+    answerOk(answers);
+    PrinterObject* printer = w().打印机1;
+    QList<bool> enabledDuringJob;
+    bool abortUsable = false;
+    QTimer look;
+    connect(&look, &QTimer::timeout, [&] {
+      if (!printer->documentOpen() || !enabledDuringJob.isEmpty()) return;
+      for (QWidget* c :
+           std::initializer_list<QWidget*>{w().超级列表框_文件, w().编辑框_上边距, w().按钮_上一张,
+                                           w().组合框_纸张, w().目录框1, w().驱动器框1})
+        enabledDuringJob << c->isEnabled();
+      abortUsable = printer->progressWindow()->abortButton()->isEnabled();
+    });
+    look.start(0);
+    QTest::mouseClick(w().按钮_打印, Qt::LeftButton);
+    QCOMPARE(newJobs().size(), 1);
+    QCOMPARE(enabledDuringJob, QList<bool>(6, false));
+    QVERIFY(abortUsable);
+    QVERIFY(w().超级列表框_文件->isEnabled());
+    QVERIFY(w().编辑框_上边距->isEnabled());
+    QVERIFY(!w().编辑框_统一边距->isEnabled());  // explicitly disabled before: stays so
+    QVERIFY(w().按钮_上一张->isEnabled());
+    QVERIFY(!w().按钮_下一张->isEnabled());
+  }
+
   // With nothing selected no document is started and the default printer
   // is left alone.
   void nothingSelected() {
