@@ -1,7 +1,7 @@
-// Measures the picture layer on the corpus of make_corpus, side by side with
-// the best tools for the same work, and prints ratios:
-//   bench_pictures <corpus-dir>
-// Every figure is the best of three runs over all files.
+// Measures the picture layer on the corpus of `make_corpus pictures`, side by side with the best
+// tools for the same work, and prints ratios:
+//   bench_pictures [--runs N] <corpus-dir>
+// Every time is the median of N runs (3 unless told) over all files.
 
 #include "platform/files/file_io.h"
 #include "platform/files/temp_folder.h"
@@ -11,58 +11,38 @@
 #include "platform/pictures/picture_store.h"
 #include "render/picture_loading.h"
 
+#include "support/report.h"
+#include "support/timing.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
 
 using namespace yyf;
+using namespace yyf::bench;
 
 namespace {
 
-constexpr int kRuns = 3;
+int runs = 3;
+bool toolFailed = false;
 
-double bestSeconds(const std::function<void()>& work) {
-  double best = 1e99;
-  for (int i = 0; i < kRuns; ++i) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    best = std::min(best, timer.nsecsElapsed() / 1e9);
-  }
-  return best;
-}
-
-bool run(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.setStandardOutputFile(QProcess::nullDevice());
-  process.start(program, arguments);
-  return process.waitForFinished(-1) && process.exitCode() == 0;
-}
-
+// Seconds for one pass over the files.
 double eachFile(const QStringList& files, const std::function<void(const QString&)>& work) {
-  return bestSeconds([&] {
-    for (const QString& f : files) work(f);
+  return medianMs(runs,
+                  [&] {
+                    for (const QString& f : files) work(f);
+                  }) /
+         1000;
+}
+
+double eachRun(const QStringList& files,
+               const std::function<QStringList(const QString&)>& command) {
+  return eachFile(files, [&](const QString& f) {
+    if (!runChild(command(f)).ok) toolFailed = true;
   });
-}
-
-void line(const char* what, double ours, double theirs, const char* against, const char* aim) {
-  std::printf("%-44s %8.3f s  %-28s %8.3f s  ratio %6.2f  (aim %s)\n", what, ours, against, theirs,
-              ours / theirs, aim);
-}
-
-// VmHWM, not getrusage: Linux hands a child its parent's maximum RSS.
-long peakRssKb() {
-  QFile status("/proc/self/status");
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLong();
-  return -1;
 }
 
 // Child mode: load, draw and release 100 pictures one after another.
@@ -82,13 +62,17 @@ int memoryRun(const QStringList& files) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const QStringList args = app.arguments();
-  if (args.size() >= 3 && args[1] == "--memory") return memoryRun(args.mid(2));
-  if (args.size() != 2) {
-    std::fprintf(stderr, "usage: bench_pictures <corpus-dir>\n");
+  QStringList args = app.arguments().mid(1);
+  if (args.size() >= 2 && args[0] == QLatin1String("--memory")) return memoryRun(args.mid(1));
+  if (args.size() == 3 && args[0] == QLatin1String("--runs")) {
+    runs = std::max(1, args[1].toInt());
+    args = args.mid(2);
+  }
+  if (args.size() != 1) {
+    std::fprintf(stderr, "usage: bench_pictures [--runs N] <corpus-dir>\n");
     return 2;
   }
-  const QDir dir(args[1]);
+  const QDir dir(args[0]);
   QStringList jpegs, all;
   for (const QString& name : dir.entryList({"*.jpg"}, QDir::Files, QDir::Name))
     jpegs << dir.filePath(name);
@@ -96,31 +80,45 @@ int main(int argc, char** argv) {
   for (const QString& name : dir.entryList({"*.png"}, QDir::Files, QDir::Name))
     all << dir.filePath(name);
   if (jpegs.isEmpty()) {
-    std::fprintf(stderr, "no corpus in %s (run make_corpus first)\n", qPrintable(args[1]));
+    std::fprintf(stderr, "no corpus in %s (make_corpus pictures makes it)\n", qPrintable(args[0]));
     return 1;
   }
   qint64 megapixels = 0;
   for (const QString& f : jpegs) megapixels += qint64(PicturePixelWidth(f)) * PicturePixelHeight(f);
-  std::printf("corpus: %lld JPEGs, %.0f megapixels in all, %lld PNGs\n\n", qlonglong(jpegs.size()),
-              megapixels / 1e6, qlonglong(all.size() - jpegs.size()));
+  section(QStringLiteral("pictures: decoders, header reads, turns, memory"));
+  note(QStringLiteral("corpus: %1 JPEGs, %2 megapixels in all, %3 PNGs; median of %4 run(s)")
+           .arg(jpegs.size())
+           .arg(megapixels / 1e6, 0, 'f', 0)
+           .arg(all.size() - jpegs.size())
+           .arg(runs));
+
+  // Peak memory in a fresh process, first: a child starts with what its parent holds.
+  const ChildResult memory = runChild(
+      QStringList{app.applicationFilePath(), QStringLiteral("--memory")} + jpegs, kCaptureOutput);
+  const QList<QByteArray> rss = memory.output.trimmed().split(' ');
 
   // Thumbnails: read the file, decode covering 80 x 80.
   const double thumbs =
       eachFile(jpegs, [](const QString& f) { decodePicture(readWholeFile(f), QSize(80, 80)); });
-  const double djpeg = eachFile(jpegs, [](const QString& f) {
-    run("djpeg", {"-scale", "1/8", f});
+  const double djpeg = eachRun(jpegs, [](const QString& f) {
+    return QStringList{"djpeg", "-scale", "1/8", f};
   });
-  const double djpegFast = eachFile(jpegs, [](const QString& f) {
-    run("djpeg", {"-scale", "1/8", "-dct", "fast", "-nosmooth", f});
+  const double djpegFast = eachRun(jpegs, [](const QString& f) {
+    return QStringList{"djpeg", "-scale", "1/8", "-dct", "fast", "-nosmooth", f};
   });
-  const QString vipsOut = QDir::tempPath() + "/yyf-bench-thumb.jpg";
-  const double vips = eachFile(jpegs, [&](const QString& f) {
-    run("vipsthumbnail", {f, "-s", "80", "-o", vipsOut});
+  QTemporaryDir work(QCoreApplication::applicationDirPath() + QStringLiteral("/work-XXXXXX"));
+  const QString vipsOut = work.filePath(QStringLiteral("thumb.jpg"));
+  const double vips = eachRun(jpegs, [&](const QString& f) {
+    return QStringList{"vipsthumbnail", f, "-s", "80", "-o", vipsOut};
   });
-  QFile::remove(vipsOut);
-  line("thumbnail decode (80 px)", thumbs, djpeg, "djpeg -scale 1/8", "<= 1.15");
-  line("thumbnail decode (80 px)", thumbs, vips, "vipsthumbnail -s 80", "< 1");
-  line("djpeg 1/8 fast DCT, no fancy upsampling", djpegFast, djpeg, "djpeg -scale 1/8", "measure");
+  if (toolFailed) {
+    std::fprintf(stderr, "djpeg or vipsthumbnail failed (scripts/setup installs them)\n");
+    return 1;
+  }
+  compare("thumbnail decode (80 px)", thumbs, "djpeg -scale 1/8", djpeg, "s", Aim::atMost(1.15));
+  compare("thumbnail decode (80 px)", thumbs, "vipsthumbnail -s 80", vips, "s", Aim::below(1));
+  compare("djpeg 1/8 fast DCT, no fancy upsampling", djpegFast, "djpeg -scale 1/8", djpeg, "s",
+          Aim::info("measure"));
 
   // Header reads against full decodes of the same files.
   const double headers = eachFile(all, [](const QString& f) {
@@ -128,8 +126,7 @@ int main(int argc, char** argv) {
     PicturePixelHeight(f);
   });
   const double full = eachFile(all, [](const QString& f) { decodePicture(readWholeFile(f)); });
-  std::printf("%-44s %8.4f s  %-28s %8.3f s  speed-up %6.0f x  (aim >= 50 x)\n",
-              "header size read (width + height)", headers, "full decode", full, full / headers);
+  speedUp("header size read (width + height)", headers, "full decode", full, "s", Aim::atLeast(50));
 
   // One turn against one full decode written as BMP (what ConvertToBmp does).
   TempFolder temp;
@@ -137,35 +134,34 @@ int main(int argc, char** argv) {
   temp.recordWritten(bmp);
   const double convert = eachFile(jpegs, [&](const QString& f) { ConvertToBmp(f, bmp); });
   const double turn = eachFile(jpegs, [&](const QString& f) {
-    BitmapObject work;
+    BitmapObject turned;
     ConvertToBmp(f, bmp);
-    work.loadBmp(bmp);
-    work.rotateClockwise();
-    writeFile(bmp, work.data());
+    turned.loadBmp(bmp);
+    turned.rotateClockwise();
+    writeFile(bmp, turned.data());
   });
   PictureStore store;
   const double rotateEntry = eachFile(jpegs, [&](const QString& f) {
     PictureEntry entry;
     entry.Path = f;
     entry.Picture = store.load(f);
-    BitmapObject work;
-    RotateEntryClockwise(entry, store, temp, work);
+    BitmapObject turned;
+    RotateEntryClockwise(entry, store, temp, turned);
     store.release(entry.Picture);
-    deleteFile(entry.Path);
+    deleteFile(entry.Path);  // the turned copy in the private folder
   });
   const double load = eachFile(jpegs, [&](const QString& f) { store.release(store.load(f)); });
-  line("one turn (decode, turn, write BMP)", turn, convert, "full decode + BMP write", "<= 1.3");
-  line("RotateEntryClockwise incl. both loads", rotateEntry, convert + load,
-       "decode+BMP write+load", "info");
+  compare("one turn (decode, turn, write BMP)", turn, "full decode + BMP write", convert, "s",
+          Aim::atMost(1.3));
+  compare("RotateEntryClockwise incl. both loads", rotateEntry, "decode+BMP write+load",
+          convert + load, "s", Aim::info());
 
-  // Peak memory in a fresh process.
-  QProcess child;
-  child.start(app.applicationFilePath(), QStringList{"--memory"} + jpegs);
-  child.waitForFinished(-1);
-  const QList<QByteArray> rss = child.readAllStandardOutput().trimmed().split(' ');
-  if (rss.size() == 2)
-    std::printf("%-44s %8.0f MB  (process at start %.0f MB; aim < 300 MB)\n",
-                "peak RSS, 100 pictures loaded + released", rss[1].toDouble() / 1024,
-                rss[0].toDouble() / 1024);
+  if (!memory.ok || rss.size() != 2) {
+    std::fprintf(stderr, "the memory run failed\n");
+    return 1;
+  }
+  figure("peak RSS, 100 pictures loaded + released", rss[1].toDouble() / 1024, "MB",
+         Aim::below(300));
+  figure("  the same process at start", rss[0].toDouble() / 1024, "MB", Aim::info());
   return 0;
 }

@@ -1,75 +1,38 @@
-// Times one layout with drawing of an already loaded 24-megapixel photo
-// against one full decode of the same file, in one run.
+// Times one layout with drawing of an already loaded 24-megapixel photo against one full decode
+// of the same file, in one run:
+//   bench_show_picture <landscape photo.jpg>
 
 #include "app/event_table.h"
 #include "app/main_window.h"
 #include "app/services.h"
 #include "app/tool.h"
+#include "platform/pictures/picture_decoder.h"
 #include "render/show_picture.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QPainter>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
+#include "support/report.h"
+#include "support/timing.h"
 
-#include <algorithm>
+#include <QApplication>
+
 #include <cstdio>
 #include <vector>
 
 using namespace yyf;
-
-namespace {
-
-// Smooth light, a few shapes and mild grain, so the JPEG codes like a photo.
-QImage photoLike(int width, int height) {
-  QImage image(width, height, QImage::Format_RGB32);
-  QPainter painter(&image);
-  QLinearGradient sky(0, 0, width, height);
-  sky.setColorAt(0, QColor(70, 120, 200));
-  sky.setColorAt(1, QColor(230, 190, 120));
-  painter.fillRect(image.rect(), sky);
-  QRandomGenerator random(7);
-  for (int i = 0; i < 40; ++i) {
-    painter.setBrush(QColor::fromHsv(random.bounded(360), 120, 200, 160));
-    painter.setPen(Qt::NoPen);
-    const int r = random.bounded(width / 20, width / 5);
-    painter.drawEllipse(QPoint(random.bounded(width), random.bounded(height)), r, r / 2);
-  }
-  painter.end();
-  for (int y = 0; y < height; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < width; ++x) {
-      const int n = int(random.bounded(9)) - 4;
-      const QRgb p = line[x];
-      line[x] = qRgb(std::clamp(qRed(p) + n, 0, 255), std::clamp(qGreen(p) + n, 0, 255),
-                     std::clamp(qBlue(p) + n, 0, 255));
-    }
-  }
-  return image;
-}
-
-template <typename Work>
-double medianMs(int runs, Work work) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer clock;
-    clock.start();
-    work();
-    times.push_back(clock.nsecsElapsed() / 1e6);
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
-
-}  // namespace
+using namespace yyf::bench;
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  QTemporaryDir dir;
-  const QString path = dir.filePath("photo24mp.jpg");
-  photoLike(6000, 4000).save(path, "JPEG", 90);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: bench_show_picture <landscape photo.jpg>\n");
+    return 2;
+  }
+  const QString path = QString::fromLocal8Bit(argv[1]);
+  const int width = PicturePixelWidth(path), height = PicturePixelHeight(path);
+  if (width <= height) {
+    std::fprintf(stderr, "%s is not a landscape picture\n", argv[1]);
+    return 1;
+  }
 
   auto window = std::make_unique<MainWindow>();
   Services services;
@@ -100,9 +63,15 @@ int main(int argc, char** argv) {
   });
   const double decode =
       medianMs(5, [&] { services.pictures.fullImage(s.PictureFiles.at(1).Picture); });
-  std::printf("ShowPicture (24 MP, no turn, drawn): %8.2f ms\n", layout);
-  std::printf("load + first ShowPicture:            %8.2f ms\n", first);
-  std::printf("full decode of the same file:        %8.2f ms\n", decode);
-  std::printf("ratio layout / decode:               %8.4f (aim <= 0.05)\n", layout / decode);
+
+  section(QStringLiteral("render: layout and preview"));
+  note(QStringLiteral("%1x%2 JPEG (%3 MP) on A4 landscape")
+           .arg(width)
+           .arg(height)
+           .arg(width * double(height) / 1e6, 0, 'f', 0));
+  compare("ShowPicture (no turn, drawn)", layout, "full decode of the same file", decode, "ms",
+          Aim::atMost(0.05));
+  compare("load + first ShowPicture", first, "full decode of the same file", decode, "ms",
+          Aim::info());
   return 0;
 }

@@ -1,0 +1,69 @@
+// Makes the pictures the benchmarks run on; files already there are kept.
+//   make_corpus pictures <dir>             8 camera JPEGs of 12 to 24 megapixels, 3 PNG scans
+//   make_corpus photos <dir> <count> [WxH] count camera JPEGs, of the given size or of camera
+//                                          sizes of 12 to 24 megapixels in turn
+
+#include "support/photo_generator.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+using namespace yyf::bench;
+
+namespace {
+
+QList<PictureFile> pictureSet() {
+  const QSize sizes[] = {{4000, 3000}, {4608, 3456}, {5184, 3456}, {5472, 3648},
+                         {6000, 4000}, {4000, 6000}, {4240, 2832}, {6000, 4000}};
+  QList<PictureFile> files;
+  quint32 seed = 1;
+  for (const QSize& size : sizes) {
+    files << PictureFile{QStringLiteral("photo_%1_%2x%3.jpg")
+                             .arg(seed, 2, 10, QChar(u'0'))
+                             .arg(size.width())
+                             .arg(size.height()),
+                         size, seed, PictureFile::Format::Jpeg};
+    ++seed;
+  }
+  for (int i = 1; i <= 3; ++i)
+    files << PictureFile{QStringLiteral("scan_%1_3000x2000.png").arg(i), QSize(3000, 2000), seed++,
+                         PictureFile::Format::Png};
+  return files;
+}
+
+QList<PictureFile> photos(int count, QSize size) {
+  QList<PictureFile> files;
+  for (int i = 0; i < count; ++i)
+    files << PictureFile{QStringLiteral("photo_%1.jpg").arg(i, 3, 10, QChar(u'0')),
+                         size.isEmpty() ? cameraSize(i) : size, quint32(i) + 1,
+                         PictureFile::Format::Jpeg};
+  return files;
+}
+
+int usage() {
+  std::fprintf(stderr, "usage: make_corpus pictures <dir> | photos <dir> <count> [WxH]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments().mid(1);
+  if (args.size() == 2 && args[0] == QLatin1String("pictures"))
+    return makePictures(args[1], pictureSet()) ? 0 : 1;
+  if ((args.size() == 3 || args.size() == 4) && args[0] == QLatin1String("photos")) {
+    const int count = args[2].toInt();
+    QSize size;
+    if (args.size() == 4) {
+      const QStringList wh = args[3].split(u'x');
+      size = QSize(wh.value(0).toInt(), wh.value(1).toInt());
+      if (size.isEmpty()) return usage();
+    }
+    if (count <= 0) return usage();
+    return makePictures(args[1], photos(count, size)) ? 0 : 1;
+  }
+  return usage();
+}

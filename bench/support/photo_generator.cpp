@@ -1,0 +1,177 @@
+#include "support/photo_generator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QSet>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace yyf::bench {
+
+namespace {
+
+// Written next to the files; a change to the pixels or the encoding needs a new version here,
+// so cached files are made again.
+constexpr char kGenerator[] = "photo-like 1";
+constexpr char kStamp[] = ".generated";
+
+QString stampLine(const PictureFile& file) {
+  return QStringLiteral("%1 %2 %3x%4 %5 %6")
+      .arg(QLatin1String(kGenerator), file.name)
+      .arg(file.size.width())
+      .arg(file.size.height())
+      .arg(file.seed)
+      .arg(file.format == PictureFile::Format::Png ? QStringLiteral("png")
+                                                   : QStringLiteral("jpeg90"));
+}
+
+QSet<QString> readStamp(const QDir& dir) {
+  QFile file(dir.filePath(QLatin1String(kStamp)));
+  QSet<QString> lines;
+  if (file.open(QIODevice::ReadOnly))
+    for (const QByteArray& line : file.readAll().split('\n'))
+      if (!line.isEmpty()) lines.insert(QString::fromUtf8(line));
+  return lines;
+}
+
+bool writeStamp(const QDir& dir, const QStringList& lines) {
+  QSaveFile file(dir.filePath(QLatin1String(kStamp)));
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  file.write(lines.join(u'\n').toUtf8() + '\n');
+  return file.commit();
+}
+
+}  // namespace
+
+QSize cameraSize(int index) {
+  static const QSize sizes[] = {{4000, 3000}, {4608, 3456}, {5184, 3456}, {4240, 2832},
+                                {5472, 3648}, {6000, 4000}, {4000, 6000}};
+  return sizes[size_t(index) % std::size(sizes)];
+}
+
+QImage photoLike(QSize size, quint32 seed) {
+  QImage image(size, QImage::Format_RGB32);
+  QRandomGenerator random(seed);
+  QPainter painter(&image);
+  QLinearGradient sky(0, 0, size.width() * 0.3, size.height());
+  sky.setColorAt(0, QColor::fromHsv(random.bounded(190, 230), 140, 230));
+  sky.setColorAt(0.55, QColor::fromHsv(random.bounded(20, 60), 90, 240));
+  sky.setColorAt(1, QColor::fromHsv(random.bounded(70, 130), 150, 110));
+  painter.fillRect(image.rect(), sky);
+  painter.setPen(Qt::NoPen);
+  const int shortSide = std::min(size.width(), size.height());
+  for (int i = 0; i < 40; ++i) {
+    QRadialGradient light(QPointF(random.bounded(size.width()), random.bounded(size.height())),
+                          random.bounded(shortSide / 25, shortSide / 5));
+    const QColor colour = QColor::fromHsv(random.bounded(360), random.bounded(60, 200),
+                                          random.bounded(80, 250), random.bounded(90, 200));
+    light.setColorAt(0, colour);
+    light.setColorAt(0.8, colour.darker(130));
+    light.setColorAt(1, Qt::transparent);
+    painter.setBrush(light);
+    painter.drawEllipse(light.center(), light.radius(), light.radius() * 0.7);
+  }
+  painter.end();
+  // Fine texture and grain of a few levels per channel, as a sensor leaves them: they give the
+  // file a camera's size.
+  quint32 state = seed * 2654435761u + 1;
+  auto grain = [&state] {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return int(state % 11) - 5;
+  };
+  for (int y = 0; y < size.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < size.width(); ++x) {
+      const int texture = ((x * 7 + y * 3) / 5 + (x ^ y) / 9) % 9 - 4;
+      const QRgb p = line[x];
+      line[x] = qRgb(std::clamp(qRed(p) + texture + grain(), 0, 255),
+                     std::clamp(qGreen(p) + texture + grain(), 0, 255),
+                     std::clamp(qBlue(p) + texture + grain(), 0, 255));
+    }
+  }
+  return image;
+}
+
+bool writeJpeg(const QString& path, const QImage& image, int quality) {
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
+  if (!file) return false;
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr error{};
+  cinfo.err = jpeg_std_error(&error);  // exits on a write error: fine for a generator
+  jpeg_create_compress(&cinfo);
+  jpeg_stdio_dest(&cinfo, file);
+  cinfo.image_width = JDIMENSION(rgb.width());
+  cinfo.image_height = JDIMENSION(rgb.height());
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, quality, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<JSAMPLE> row(size_t(rgb.width()) * 3);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(int(cinfo.next_scanline)));
+    for (int x = 0; x < rgb.width(); ++x) {
+      row[size_t(x) * 3] = JSAMPLE(qRed(line[x]));
+      row[size_t(x) * 3 + 1] = JSAMPLE(qGreen(line[x]));
+      row[size_t(x) * 3 + 2] = JSAMPLE(qBlue(line[x]));
+    }
+    JSAMPROW rows[] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  return std::fclose(file) == 0;
+}
+
+bool writePng(const QString& path, const QImage& image) {
+  return image.convertToFormat(QImage::Format_RGB888).save(path, "PNG");
+}
+
+bool makePictures(const QString& path, const QList<PictureFile>& files) {
+  QDir dir(path);
+  if (!dir.mkpath(QStringLiteral("."))) return false;
+  for (const QString& part : dir.entryList({QStringLiteral("*.part")}, QDir::Files))
+    dir.remove(part);
+  const QSet<QString> made = readStamp(dir);
+  QList<PictureFile> missing;
+  QStringList lines;
+  for (const PictureFile& file : files) {
+    if (!made.contains(stampLine(file)) || !dir.exists(file.name)) missing << file;
+    lines << stampLine(file);
+  }
+  if (missing.isEmpty()) return true;
+  std::fprintf(stderr, "making %lld pictures in %s (kept for the next run)\n",
+               qlonglong(missing.size()), qPrintable(dir.absolutePath()));
+  // A few cores: the machine is shared, and each picture in work holds up to 100 MB.
+  QThreadPool pool;
+  pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 6));
+  const QString root = dir.absolutePath();
+  const QList<bool> written =
+      QtConcurrent::blockingMapped<QList<bool>>(&pool, missing, [root](const PictureFile& file) {
+        const QString target = root + u'/' + file.name;
+        const QString part = target + QStringLiteral(".part");
+        const QImage image = photoLike(file.size, file.seed);
+        const bool ok = file.format == PictureFile::Format::Png ? writePng(part, image)
+                                                                : writeJpeg(part, image);
+        QFile::remove(target);
+        return ok && QFile::rename(part, target);
+      });
+  if (written.contains(false)) return false;
+  return writeStamp(dir, lines);
+}
+
+}  // namespace yyf::bench

@@ -1,0 +1,34 @@
+#pragma once
+
+// Pictures that code like camera photographs: a sky gradient, soft translucent shapes, fine
+// texture and mild sensor grain. The same seed and size give the same pixels.
+
+#include <QImage>
+#include <QList>
+#include <QSize>
+#include <QString>
+
+namespace yyf::bench {
+
+// Camera frames of 12 to 24 megapixels, landscape and portrait, in turn by index.
+QSize cameraSize(int index);
+
+QImage photoLike(QSize size, quint32 seed);
+
+// Baseline JPEG, 4:2:0, as cameras write them.
+bool writeJpeg(const QString& path, const QImage& image, int quality = 90);
+bool writePng(const QString& path, const QImage& image);
+
+struct PictureFile {
+  enum class Format { Jpeg, Png };
+  QString name;
+  QSize size;
+  quint32 seed = 1;
+  Format format = Format::Jpeg;
+};
+
+// Writes the files that dir lacks, or that an older generator made, on a few cores. A file
+// appears whole or not at all, so an interrupted run leaves nothing half-written to reuse.
+bool makePictures(const QString& dir, const QList<PictureFile>& files);
+
+}  // namespace yyf::bench
