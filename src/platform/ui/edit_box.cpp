@@ -58,12 +58,17 @@ void EditBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void EditBox::inputMethodEvent(QInputMethodEvent* event) {
-  if (!acceptsTyped(event->commitString())) {
-    QInputMethodEvent dropped(event->preeditString(), event->attributes());
-    QLineEdit::inputMethodEvent(&dropped);
+  if (acceptsTyped(event->commitString())) {
+    QLineEdit::inputMethodEvent(event);
     return;
   }
-  QLineEdit::inputMethodEvent(event);
+  // Characters composed by an input method count as typed ones.
+  QString kept;
+  for (QChar c : event->commitString())
+    if (!c.isPrint() || accepts(filter_, c)) kept += c;
+  QInputMethodEvent filtered(event->preeditString(), event->attributes());
+  filtered.setCommitString(kept, event->replacementStart(), event->replacementLength());
+  QLineEdit::inputMethodEvent(&filtered);
 }
 
 void EditBox::attachSpinner() {

@@ -78,6 +78,21 @@ class UiComponentsTest : public QObject {
     QCOMPARE(changes, text.size());  // one change per accepted keystroke
   }
 
+  // What an input method composes is typed too: full-width digits and
+  // letters from a Chinese input method are dropped, the rest kept.
+  void inputMethodCommitsAreFiltered() {
+    EditBox box(Filter::Decimal, nullptr);
+    box.show();
+    box.setFocus();
+    int changes = 0;
+    connect(&box, &EditBox::contentChanged, [&] { ++changes; });
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("１2厘米.5"));
+    QApplication::sendEvent(&box, &commit);
+    QCOMPARE(box.text(), QStringLiteral("2.5"));
+    QCOMPARE(changes, 1);
+  }
+
   void backspaceAndPastePass() {
     EditBox box(Filter::Integer, nullptr);
     box.show();
