@@ -37,9 +37,7 @@ void ScanFolder(Tool& tool) {
   ImageList thumbnails(QSize(80, 80));
   if (!s.CurrentFolder.endsWith(QLatin1Char('/'))) s.CurrentFolder += QLatin1Char('/');
 
-  QStringList names;
-  for (const QString& pattern : splitPatterns(kPictureFilePatterns))
-    names += findFiles(s.CurrentFolder, pattern);
+  const QStringList names = findFiles(s.CurrentFolder, splitPatterns(kPictureFilePatterns));
   QStringList paths;
   paths.reserve(names.size());
   for (const QString& name : names) paths.append(s.CurrentFolder + name);

@@ -91,14 +91,15 @@ void OnPrintClicked(Tool& tool) {
   printer.startPrinting(true, true, orientation);
 
   const int n = s.PictureFiles.count();
+  // Margins that leave no free area print blank pages.
+  const bool freeArea = PageHasFreeArea(tool);
   bool laidOut = false;
   for (int i = 1; i <= n && printer.documentOpen(); ++i) {
     layOutForPrinting(tool, i);
     laidOut = true;
     const PictureEntry& e = s.PictureFiles.at(i);
     const float scale = e.PreviewScale;
-    // Margins that leave no free area print a blank page.
-    if (PageHasFreeArea(tool) && e.DrawWidth > 0 && e.DrawHeight > 0) {
+    if (freeArea && e.DrawWidth > 0 && e.DrawHeight > 0) {
       printer.drawPicture(e.Picture, toPaper(e.DrawLeft, scale), toPaper(e.DrawTop, scale),
                           toPaper(e.DrawWidth, scale), toPaper(e.DrawHeight, scale), 1);
     }

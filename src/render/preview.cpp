@@ -20,7 +20,7 @@ void DrawPlacedPicture(DrawingPanel& panel, const PictureStore& pictures, const 
     panel.drawRectangle(entry.DrawLeft - 1, entry.DrawTop - 1, entry.DrawLeft + entry.DrawWidth + 1,
                         entry.DrawTop + entry.DrawHeight + 1);
   }
-  if (entry.DrawWidth == 0 || entry.DrawHeight == 0 || !pictures.contains(entry.Picture)) return;
+  if (entry.DrawWidth == 0 || entry.DrawHeight == 0) return;
   const QImage picture = pictures.image(entry.Picture, QSize(entry.DrawWidth, entry.DrawHeight));
   panel.drawPicture(picture, entry.DrawLeft, entry.DrawTop, entry.DrawWidth, entry.DrawHeight);
 }

@@ -12,4 +12,8 @@ namespace yyf {
 // file system gives no order, so the names come sorted by code point.
 QStringList findFiles(const QString& folder, const QString& pattern);
 
+// The matches of each pattern in turn, as findFiles gives them, with the
+// folder read once: a name that two patterns match stands twice.
+QStringList findFiles(const QString& folder, const QStringList& patterns);
+
 }  // namespace yyf

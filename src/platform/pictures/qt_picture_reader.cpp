@@ -34,8 +34,13 @@ QImage decodeWithQt(QByteArrayView bytes, const char* format) {
 }
 
 QImage decodeWithQt(QIODevice& device, const char* format) {
-  // Qt's own cap (256 MB by default) would refuse pictures ours allows.
-  QImageReader::setAllocationLimit(int(kMaxPicturePixels * 4 / (1024 * 1024)) + 1);
+  // Qt's own cap (256 MB by default) would refuse pictures ours allows; the
+  // setting is the process's, so it is made once.
+  static const bool allocationLimitSet = [] {
+    QImageReader::setAllocationLimit(int(kMaxPicturePixels * 4 / (1024 * 1024)) + 1);
+    return true;
+  }();
+  Q_UNUSED(allocationLimitSet);
   QImageReader reader(&device, format);
   reader.setDecideFormatFromContent(false);
   if (!sizeAllowed(headerSize(reader))) return {};

@@ -40,17 +40,18 @@ bool EditBox::accepts(InputFilter filter, QChar c) {
   return true;
 }
 
-bool EditBox::acceptsTyped(const QString& typed) const {
+QString EditBox::typedPart(const QString& typed) const {
+  QString kept;
   for (QChar c : typed) {
     // Control characters (backspace, clipboard shortcuts) always pass.
-    if (c.isPrint() && !accepts(filter_, c)) return false;
+    if (!c.isPrint() || accepts(filter_, c)) kept += c;
   }
-  return true;
+  return kept;
 }
 
 void EditBox::keyPressEvent(QKeyEvent* event) {
   if (!event->text().isEmpty() && !(event->modifiers() & Qt::ControlModifier) &&
-      !acceptsTyped(event->text())) {
+      typedPart(event->text()) != event->text()) {
     event->accept();
     return;
   }
@@ -58,14 +59,12 @@ void EditBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void EditBox::inputMethodEvent(QInputMethodEvent* event) {
-  if (acceptsTyped(event->commitString())) {
+  // Characters composed by an input method count as typed ones.
+  const QString kept = typedPart(event->commitString());
+  if (kept == event->commitString()) {
     QLineEdit::inputMethodEvent(event);
     return;
   }
-  // Characters composed by an input method count as typed ones.
-  QString kept;
-  for (QChar c : event->commitString())
-    if (!c.isPrint() || accepts(filter_, c)) kept += c;
   QInputMethodEvent filtered(event->preeditString(), event->attributes());
   filtered.setCommitString(kept, event->replacementStart(), event->replacementLength());
   QLineEdit::inputMethodEvent(&filtered);

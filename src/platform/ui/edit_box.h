@@ -37,7 +37,7 @@ class EditBox : public QLineEdit {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  bool acceptsTyped(const QString& typed) const;
+  QString typedPart(const QString& typed) const;  // the characters the filter lets through
   void placeSpinner();
 
   InputFilter filter_;

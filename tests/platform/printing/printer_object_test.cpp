@@ -74,6 +74,14 @@ QComboBox* printerList(QPrintDialog* dialog) {
   return dialog->findChild<QComboBox*>(QStringLiteral("printers"));
 }
 
+// Picks the dialog's "Print to File (PDF)", the last printer, with Qt's own file name, and OK.
+void acceptPrintToFile(QPrintDialog* dialog, const QString& qtSideFile) {
+  QComboBox* printers = printerList(dialog);
+  printers->setCurrentIndex(printers->count() - 1);
+  dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(qtSideFile);
+  dialogButton(dialog, QDialogButtonBox::Ok)->click();
+}
+
 }  // namespace
 
 class PrinterObjectTest : public QObject {
@@ -631,12 +639,7 @@ void PrinterObjectTest::printToFile() {
   ModalAnswers answers;
   QString title, proposed;
   QStringList filters;
-  answers.add<QPrintDialog>([&](QPrintDialog* dialog) {
-    QComboBox* printers = printerList(dialog);
-    printers->setCurrentIndex(printers->count() - 1);  // "Print to File (PDF)"
-    dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(qtSide);
-    dialogButton(dialog, QDialogButtonBox::Ok)->click();
-  });
+  answers.add<QPrintDialog>([&](QPrintDialog* dialog) { acceptPrintToFile(dialog, qtSide); });
   answers.add<QFileDialog>([&](QFileDialog* dialog) {
     title = dialog->windowTitle();
     filters = dialog->nameFilters();
@@ -678,11 +681,7 @@ void PrinterObjectTest::printToFileCancelled() {
   QTemporaryDir dir;
   ModalAnswers answers;
   answers.add<QPrintDialog>([&](QPrintDialog* dialog) {
-    QComboBox* printers = printerList(dialog);
-    printers->setCurrentIndex(printers->count() - 1);
-    dialog->findChild<QLineEdit*>(QStringLiteral("filename"))
-        ->setText(dir.filePath(QStringLiteral("x.pdf")));
-    dialogButton(dialog, QDialogButtonBox::Ok)->click();
+    acceptPrintToFile(dialog, dir.filePath(QStringLiteral("x.pdf")));
   });
   answers.add<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
   auto printer = makePrinter();
@@ -739,11 +738,7 @@ void PrinterObjectTest::refusedPrintFile() {
   QTemporaryDir dir;
   ModalAnswers answers;
   answers.add<QPrintDialog>([&](QPrintDialog* dialog) {
-    QComboBox* printers = printerList(dialog);
-    printers->setCurrentIndex(printers->count() - 1);
-    dialog->findChild<QLineEdit*>(QStringLiteral("filename"))
-        ->setText(dir.filePath(QStringLiteral("x.pdf")));
-    dialogButton(dialog, QDialogButtonBox::Ok)->click();
+    acceptPrintToFile(dialog, dir.filePath(QStringLiteral("x.pdf")));
   });
   answers.add<QFileDialog>([&](QFileDialog* dialog) {
     dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
