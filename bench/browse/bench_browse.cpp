@@ -7,11 +7,11 @@
 //   bench_browse --select <folder> <runs>  extending a 20-picture selection by one, against
 //                                          one-picture work
 
-#include "app/main_window.h"
 #include "app/services.h"
-#include "app/tool.h"
 #include "browse/folder_scan.h"
 #include "browse/selection.h"
+#include "core/main_window.h"
+#include "core/tool.h"
 #include "platform/pictures/picture_decoder.h"
 #include "render/show_picture.h"
 

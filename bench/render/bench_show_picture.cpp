@@ -3,9 +3,9 @@
 //   bench_show_picture <landscape photo.jpg>
 
 #include "app/event_table.h"
-#include "app/main_window.h"
 #include "app/services.h"
-#include "app/tool.h"
+#include "core/main_window.h"
+#include "core/tool.h"
 #include "platform/pictures/picture_decoder.h"
 #include "render/show_picture.h"
 

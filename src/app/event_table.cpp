@@ -1,10 +1,10 @@
 #include "app/event_table.h"
 
 #include "app/life_cycle.h"
-#include "app/main_window.h"
-#include "app/tool.h"
 #include "browse/folder_scan.h"
 #include "browse/selection.h"
+#include "core/main_window.h"
+#include "core/tool.h"
 #include "print/print_job.h"
 #include "settings/copies_and_options.h"
 #include "settings/margin_settings.h"

@@ -1,10 +1,10 @@
 #include "app/life_cycle.h"
 
 #include "app/event_table.h"
-#include "app/main_window.h"
 #include "app/services.h"
-#include "app/tool.h"
 #include "browse/folder_scan.h"
+#include "core/main_window.h"
+#include "core/tool.h"
 #include "platform/files/file_io.h"
 #include "settings/margin_settings.h"
 #include "settings/paper_settings.h"

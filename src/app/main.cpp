@@ -1,5 +1,5 @@
 #include "app/life_cycle.h"
-#include "app/main_window.h"
+#include "core/main_window.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

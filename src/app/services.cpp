@@ -1,6 +1,6 @@
 #include "app/services.h"
 
-#include "app/main_window.h"
+#include "core/main_window.h"
 
 namespace yyf {
 

@@ -1,8 +1,8 @@
 #include "browse/folder_scan.h"
 
-#include "app/main_window.h"
-#include "app/tool.h"
 #include "browse/thumbnail.h"
+#include "core/main_window.h"
+#include "core/tool.h"
 #include "platform/files/file_search.h"
 
 namespace yyf {

@@ -1,7 +1,7 @@
 #include "browse/selection.h"
 
-#include "app/main_window.h"
-#include "app/tool.h"
+#include "core/main_window.h"
+#include "core/tool.h"
 #include "platform/pictures/picture_store.h"
 #include "render/show_picture.h"
 

@@ -1,7 +1,7 @@
 #include "print/print_job.h"
 
-#include "app/main_window.h"
-#include "app/tool.h"
+#include "core/main_window.h"
+#include "core/tool.h"
 #include "platform/printing/printer_object.h"
 #include "platform/printing/printing_services.h"
 #include "render/show_picture.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/picture_entry.h"
+#include "core/picture_entry.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/picture_entry.h"
 #include "render/page_layout.h"
-#include "render/picture_entry.h"
 
 class QString;
 

@@ -1,7 +1,7 @@
 #include "render/show_picture.h"
 
-#include "app/main_window.h"
-#include "app/tool.h"
+#include "core/main_window.h"
+#include "core/tool.h"
 #include "platform/pictures/bitmap_object.h"
 #include "render/page_layout.h"
 #include "render/picture_loading.h"

@@ -1,7 +1,7 @@
 #include "settings/copies_and_options.h"
 
-#include "app/main_window.h"
-#include "app/tool.h"
+#include "core/main_window.h"
+#include "core/tool.h"
 #include "platform/text/lenient_number.h"
 #include "render/show_picture.h"
 

@@ -1,7 +1,7 @@
 #include "settings/margin_settings.h"
 
-#include "app/main_window.h"
-#include "app/tool.h"
+#include "core/main_window.h"
+#include "core/tool.h"
 #include "platform/text/lenient_number.h"
 #include "render/show_picture.h"
 

@@ -1,8 +1,8 @@
 #include "settings/paper_settings.h"
 
-#include "app/main_window.h"
-#include "app/tool.h"
 #include "browse/selection.h"
+#include "core/main_window.h"
+#include "core/tool.h"
 #include "platform/printing/printing_services.h"
 #include "render/show_picture.h"
 

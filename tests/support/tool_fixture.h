@@ -5,9 +5,9 @@
 
 #include "app/event_table.h"
 #include "app/life_cycle.h"
-#include "app/main_window.h"
 #include "app/services.h"
-#include "app/tool.h"
+#include "core/main_window.h"
+#include "core/tool.h"
 
 #include <QDir>
 #include <QImage>
