@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdlib>
 
 namespace yyf {
 
@@ -24,6 +25,19 @@ int openRegular(const QString& path, int flags, off_t* size = nullptr) {
   }
   if (size) *size = st.st_size;
   return fd;
+}
+
+bool writeAll(int fd, const QByteArray& bytes) {
+  bool ok = true;
+  qsizetype done = 0;
+  while (ok && done < bytes.size()) {
+    const ssize_t put = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+    if (put > 0)
+      done += put;
+    else
+      ok = put < 0 && errno == EINTR;
+  }
+  return ::close(fd) == 0 && ok;
 }
 
 }  // namespace
@@ -64,17 +78,18 @@ bool openRegularFile(const QString& path, QFile& file) {
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
   const int fd = openRegular(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
+  return fd >= 0 && writeAll(fd, bytes);
+}
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes) {
+  if (path.isEmpty()) return false;
+  const QByteArray target = QFile::encodeName(path);
+  QByteArray temporary = target + ".XXXXXX";
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return false;
-  bool ok = true;
-  qsizetype done = 0;
-  while (ok && done < bytes.size()) {
-    const ssize_t put = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-    if (put > 0)
-      done += put;
-    else
-      ok = put < 0 && errno == EINTR;
-  }
-  return ::close(fd) == 0 && ok;
+  if (writeAll(fd, bytes) && ::rename(temporary.constData(), target.constData()) == 0) return true;
+  ::unlink(temporary.constData());
+  return false;
 }
 
 bool deleteFile(const QString& path) {

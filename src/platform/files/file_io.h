@@ -22,6 +22,11 @@ bool openRegularFile(const QString& path, QFile& file);
 // symbolic link or to write into anything but a regular file.
 bool writeFile(const QString& path, const QByteArray& bytes);
 
+// Writes the bytes to a new file of a unique name beside path, then renames
+// it to path: path names the whole file or what it named before, never a
+// partial one. Nothing is left behind on failure.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes);
+
 bool deleteFile(const QString& path);
 
 }  // namespace yyf

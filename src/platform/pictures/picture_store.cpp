@@ -1,9 +1,11 @@
 #include "platform/pictures/picture_store.h"
 
 #include "platform/files/file_io.h"
+#include "platform/pictures/exif_orientation.h"
 #include "platform/pictures/picture_decoder.h"
 
 #include <QFileInfo>
+#include <QtConcurrent>
 
 #include <sys/stat.h>
 #include <climits>
@@ -36,11 +38,25 @@ bool stampOf(const QString& path, FileStamp& stamp) {
 }
 
 // Loading decodes once to prove the file decodes; a JPEG's smallest DCT
-// scale usually covers this already.
+// scale usually covers this already. The decode itself is not kept.
 const QSize kLoadDecodeSize(256, 256);
+
+// Decodes kept at once: the picture on show and the few stepped past.
+constexpr int kKeptDecodes = 4;
 
 bool covers(QSize image, QSize atLeast) {
   return image.width() >= atLeast.width() && image.height() >= atLeast.height();
+}
+
+QImage turnedBy(const QImage& upright, int quarters) {
+  static constexpr ExifOrientation kTurns[] = {ExifOrientation::Normal, ExifOrientation::Rotate90,
+                                               ExifOrientation::Rotate180,
+                                               ExifOrientation::Rotate270};
+  return applyOrientation(upright, kTurns[quarters & 3]);
+}
+
+QSize asDrawn(QSize upright, int quarters) {
+  return quarters & 1 ? upright.transposed() : upright;
 }
 
 }  // namespace
@@ -48,51 +64,89 @@ bool covers(QSize image, QSize atLeast) {
 struct PictureStore::Picture {
   QString path;
   FileStamp stamp;
-  QByteArray bytes;  // empty when only the file is kept
-  QSize size;
+  QByteArray bytes;
+  QSize size;  // upright
   QImage decoded;
-
-  QByteArray file() const { return bytes.isEmpty() ? readWholeFile(path) : bytes; }
 };
 
 PictureStore::PictureStore() = default;
 PictureStore::~PictureStore() = default;
 
-int PictureStore::load(const QString& path, Keep keep) {
-  if (path.isEmpty() || lastHandle_ == INT_MAX) return 0;
-  const QString key = QFileInfo(path).absoluteFilePath();
-  FileStamp stamp;
-  if (!stampOf(key, stamp)) return 0;
+int PictureStore::load(const QString& path) {
+  return loadAll({path}).value(0);
+}
 
-  std::shared_ptr<Picture> picture = byPath_.value(key).lock();
-  if (!picture || !(picture->stamp == stamp)) {
-    picture = std::make_shared<Picture>();
+QList<int> PictureStore::loadAll(const QStringList& paths) {
+  struct Request {
+    qsizetype position;
+    std::shared_ptr<Picture> picture;
+  };
+  QList<int> handles(paths.size(), 0);
+  QList<std::shared_ptr<Picture>> shared(paths.size());
+  QList<Request> requests;
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    if (paths[i].isEmpty()) continue;
+    const QString key = QFileInfo(paths[i]).absoluteFilePath();
+    FileStamp stamp;
+    if (!stampOf(key, stamp)) continue;
+    std::shared_ptr<Picture> known = byPath_.value(key).lock();
+    if (known && known->stamp == stamp) {
+      shared[i] = std::move(known);
+      continue;
+    }
+    auto picture = std::make_shared<Picture>();
     picture->path = key;
     picture->stamp = stamp;
-    QByteArray bytes = readWholeFile(key);
-    picture->size = readPictureSize(bytes);
-    if (picture->size.isEmpty()) return 0;
-    picture->decoded = decodePicture(bytes, kLoadDecodeSize);
-    if (picture->decoded.isNull()) return 0;
-    if (keep == Keep::Bytes) picture->bytes = std::move(bytes);
-    byPath_.insert(key, picture);
+    requests.append({i, std::move(picture)});
   }
-  handles_.emplace(++lastHandle_, std::move(picture));
+
+  // Each request touches only its own picture.
+  QtConcurrent::blockingMap(requests, [](Request& r) {
+    Picture& p = *r.picture;
+    p.bytes = readWholeFile(p.path);
+    p.size = readPictureSize(p.bytes);
+    if (p.size.isEmpty() || decodePicture(p.bytes, kLoadDecodeSize).isNull()) r.picture.reset();
+  });
+
+  for (Request& r : requests) {
+    if (!r.picture) continue;
+    byPath_.insert(r.picture->path, r.picture);
+    shared[r.position] = std::move(r.picture);
+  }
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    if (shared[i] && lastHandle_ < INT_MAX) handles[i] = add(std::move(shared[i]), 0, 0);
+  }
+  return handles;
+}
+
+int PictureStore::add(std::shared_ptr<Picture> picture, int quarters, int from) {
+  handles_.emplace(++lastHandle_, Handle{std::move(picture), quarters & 3, from});
   return lastHandle_;
+}
+
+int PictureStore::turned(int handle) {
+  const Handle* h = find(handle);
+  if (!h || lastHandle_ == INT_MAX) return 0;
+  return add(h->picture, h->quarters + 1, handle);
+}
+
+int PictureStore::turnedFrom(int handle) const {
+  const Handle* h = find(handle);
+  return h && h->quarters != 0 ? h->from : 0;
 }
 
 void PictureStore::release(int handle) {
   const auto it = handles_.find(handle);
   if (it == handles_.end()) return;
-  const QString path = it->second->path;
+  const QString path = it->second.picture->path;
   handles_.erase(it);
   const auto entry = byPath_.constFind(path);
   if (entry != byPath_.constEnd() && entry->expired()) byPath_.erase(entry);
 }
 
-std::shared_ptr<PictureStore::Picture> PictureStore::find(int handle) const {
+const PictureStore::Handle* PictureStore::find(int handle) const {
   const auto it = handles_.find(handle);
-  return it == handles_.end() ? nullptr : it->second;
+  return it == handles_.end() ? nullptr : &it->second;
 }
 
 bool PictureStore::contains(int handle) const {
@@ -100,32 +154,46 @@ bool PictureStore::contains(int handle) const {
 }
 
 QSize PictureStore::size(int handle) const {
-  const auto picture = find(handle);
-  return picture ? picture->size : QSize();
+  const Handle* h = find(handle);
+  return h ? asDrawn(h->picture->size, h->quarters) : QSize();
+}
+
+void PictureStore::keepDecode(const std::shared_ptr<Picture>& picture) const {
+  decoded_.removeIf([&](const std::weak_ptr<Picture>& p) {
+    const auto alive = p.lock();
+    return !alive || alive == picture;
+  });
+  decoded_.append(picture);
+  while (decoded_.size() > kKeptDecodes) {
+    if (const auto oldest = decoded_.takeFirst().lock()) oldest->decoded = QImage();
+  }
 }
 
 QImage PictureStore::image(int handle, QSize atLeast) const {
-  const auto picture = find(handle);
-  if (!picture) return {};
+  const Handle* h = find(handle);
+  if (!h) return {};
   if (atLeast.isEmpty()) return fullImage(handle);
-  if (!covers(picture->decoded.size(), atLeast) && picture->decoded.size() != picture->size) {
-    QImage decoded = decodePicture(picture->file(), atLeast);
-    if (!decoded.isNull()) picture->decoded = std::move(decoded);
+  Picture& picture = *h->picture;
+  const QSize upright = asDrawn(atLeast, h->quarters);
+  if (!covers(picture.decoded.size(), upright) && picture.decoded.size() != picture.size) {
+    QImage decoded = decodePicture(picture.bytes, upright);
+    if (!decoded.isNull()) picture.decoded = std::move(decoded);
   }
-  return picture->decoded;
+  keepDecode(h->picture);
+  return turnedBy(picture.decoded, h->quarters);
 }
 
 QImage PictureStore::fullImage(int handle) const {
-  const auto picture = find(handle);
-  return picture ? decodePicture(picture->file()) : QImage();
+  const Handle* h = find(handle);
+  return h ? turnedBy(decodePicture(h->picture->bytes), h->quarters) : QImage();
 }
 
 qint64 PictureStore::retainedBytes() const {
   qint64 total = 0;
   std::unordered_set<const Picture*> counted;
-  for (const auto& [handle, picture] : handles_) {
-    if (!counted.insert(picture.get()).second) continue;
-    total += picture->bytes.size() + picture->decoded.sizeInBytes();
+  for (const auto& [handle, h] : handles_) {
+    if (!counted.insert(h.picture.get()).second) continue;
+    total += h.picture->bytes.size() + h.picture->decoded.sizeInBytes();
   }
   return total;
 }

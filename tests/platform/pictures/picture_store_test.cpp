@@ -36,7 +36,11 @@ class PictureStoreTest : public QObject {
   void imageCoversWhatIsAsked();
   void fullImageIsWholeAndNotKept();
   void handleOutlivesTheFile();
-  void keepingOnlyTheFile();
+  void turnedHandleTurnsInMemory();
+  void turnsAddUp_data();
+  void turnsAddUp();
+  void fewDecodesAreKept();
+  void loadAllKeepsTheOrder();
   void unchangedFileSharesData();
   void changedFileIsLoadedAnew();
   void releaseForgetsOnlyThatHandle();
@@ -132,27 +136,96 @@ void PictureStoreTest::handleOutlivesTheFile() {
   QCOMPARE(store.image(handle, QSize(64, 48)).pixelColor(8, 8).red() > 240, true);
 }
 
-// A large bitmap of the tool's own is kept as its file, not as a copy of
-// its bytes; it still gives its whole picture on request.
-void PictureStoreTest::keepingOnlyTheFile() {
-  QImage picture(2000, 1500, QImage::Format_RGB32);
-  picture.fill(qRgb(10, 200, 30));
-  const QString path = dir_.filePath("own.bmp");
-  QVERIFY(picture.save(path, "BMP"));
-  const qint64 fileBytes = QFileInfo(path).size();
+// A turned handle shows the same picture a quarter turn clockwise: pixel
+// (x, y) of an H-row picture lands at column H - 1 - y, row x. Nothing is
+// decoded or kept twice for it, and it outlives the handle it came from.
+void PictureStoreTest::turnedHandleTurnsInMemory() {
+  QImage source(7, 4, QImage::Format_RGB32);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 7; ++x) source.setPixel(x, y, qRgb(x * 30, y * 60, 200));
   PictureStore store;
-  const int copied = store.load(path);
-  QVERIFY(store.retainedBytes() >= fileBytes);
-  store.release(copied);
-  QCOMPARE(store.retainedBytes(), 0);
-  const int kept = store.load(path, PictureStore::Keep::FileOnly);
-  QVERIFY(kept > 0);
-  QVERIFY2(store.retainedBytes() < fileBytes / 4, QByteArray::number(store.retainedBytes()));
-  QCOMPARE(store.size(kept), QSize(2000, 1500));
-  const QImage full = store.fullImage(kept);
-  QCOMPARE(full.size(), QSize(2000, 1500));
-  QCOMPARE(full.pixel(1999, 1499), qRgb(10, 200, 30));
-  QCOMPARE(store.image(kept, QSize(200, 150)).pixel(5, 5), qRgb(10, 200, 30));
+  const int upright = store.load(writeFixture(dir_.path(), "p.png", pngBytes(source)));
+  const qint64 held = store.retainedBytes();
+  const int turned = store.turned(upright);
+  QVERIFY(turned > upright);
+  QCOMPARE(store.turnedFrom(turned), upright);
+  QCOMPARE(store.turnedFrom(upright), 0);
+  QCOMPARE(store.size(turned), QSize(4, 7));
+  QCOMPARE(store.retainedBytes(), held);
+  store.release(upright);
+  const QImage full = store.fullImage(turned).convertToFormat(QImage::Format_RGB32);
+  QCOMPARE(full.size(), QSize(4, 7));
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 7; ++x) QCOMPARE(full.pixel(3 - y, x), source.pixel(x, y));
+  QCOMPARE(store.image(turned, QSize(4, 7)).convertToFormat(QImage::Format_RGB32), full);
+  QCOMPARE(store.turned(0), 0);
+  QCOMPARE(store.turned(upright), 0);  // released
+}
+
+void PictureStoreTest::turnsAddUp_data() {
+  QTest::addColumn<int>("turns");
+  QTest::addColumn<QSize>("size");
+  QTest::addColumn<int>("topLeftQuadrant");  // of the upright picture, clockwise from top-left
+  QTest::newRow("one") << 1 << QSize(48, 64) << 3;
+  QTest::newRow("two") << 2 << QSize(64, 48) << 2;
+  QTest::newRow("three") << 3 << QSize(48, 64) << 1;
+  QTest::newRow("four") << 4 << QSize(64, 48) << 0;
+}
+
+void PictureStoreTest::turnsAddUp() {
+  QFETCH(int, turns);
+  QFETCH(QSize, size);
+  QFETCH(int, topLeftQuadrant);
+  // Quadrants red, green (top right), white (bottom right), blue (bottom left).
+  const QColor clockwise[] = {Qt::red, Qt::green, Qt::white, Qt::blue};
+  PictureStore store;
+  int handle = store.load(writeFixture(
+      dir_.path(), "q.png",
+      pngBytes(quadrantImage(QSize(64, 48), {Qt::red, Qt::green, Qt::blue, Qt::white}))));
+  for (int k = 0; k < turns; ++k) handle = store.turned(handle);
+  QCOMPARE(store.size(handle), size);
+  const QImage full = store.fullImage(handle);
+  QCOMPARE(full.size(), size);
+  QCOMPARE(full.pixelColor(2, 2), clockwise[topLeftQuadrant]);
+  QCOMPARE(store.image(handle, size / 2).pixelColor(1, 1), clockwise[topLeftQuadrant]);
+}
+
+// Stepping through many pictures keeps only the last few decodes.
+void PictureStoreTest::fewDecodesAreKept() {
+  PictureStore store;
+  QList<int> handles;
+  for (int k = 0; k < 12; ++k)
+    handles.append(store.load(
+        writeFixture(dir_.path(), QStringLiteral("p%1.jpg").arg(k), jpeg(QSize(800, 600)))));
+  const qint64 files = store.retainedBytes();
+  qint64 oneDecode = 0;
+  for (int handle : handles) {
+    const qint64 before = store.retainedBytes();
+    QVERIFY(!store.image(handle, QSize(800, 600)).isNull());
+    oneDecode = std::max(oneDecode, store.retainedBytes() - before);
+  }
+  QVERIFY(oneDecode > 0);
+  QVERIFY2(store.retainedBytes() <= files + 4 * oneDecode,
+           QByteArray::number(store.retainedBytes() - files));
+  // A picture whose decode went is decoded again on request.
+  QCOMPARE(store.image(handles.first(), QSize(800, 600)).size(), QSize(800, 600));
+}
+
+void PictureStoreTest::loadAllKeepsTheOrder() {
+  PictureStore store;
+  const QString a = writeFixture(dir_.path(), "a.jpg", jpeg(QSize(64, 48)));
+  const QString bad = writeFixture(dir_.path(), "bad.jpg", "not a picture");
+  const QString b =
+      writeFixture(dir_.path(), "b.png", pngBytes(quadrantImage(QSize(30, 20), kColours)));
+  const QList<int> handles = store.loadAll({a, bad, QString(), b, a});
+  QCOMPARE(handles.size(), 5);
+  QVERIFY(handles[0] > 0 && handles[3] > 0 && handles[4] > 0);
+  QCOMPARE(handles[1], 0);
+  QCOMPARE(handles[2], 0);
+  QCOMPARE(store.size(handles[0]), QSize(64, 48));
+  QCOMPARE(store.size(handles[3]), QSize(30, 20));
+  QVERIFY(handles[4] != handles[0]);
+  QCOMPARE(store.size(handles[4]), QSize(64, 48));
 }
 
 void PictureStoreTest::unchangedFileSharesData() {
