@@ -184,6 +184,7 @@ bool TempFolder::write(const QString& file, const QByteArray& bytes) {
   largest_ = std::max(largest_, qint64(bytes.size()));
   if (!canHold(bytes.size()) || !writeFileAtomically(file, bytes)) return false;
   written_.insert(file, bytes.size());
+  peak_ = std::max(peak_, heldBytes());
   return true;
 }
 

@@ -42,8 +42,9 @@ class TempFolder {
   bool wrote(const QString& file) const;
   // Deletes a file this run wrote and forgets it.
   void remove(const QString& file);
-  // Bytes of the files written and not yet removed.
+  // Bytes of the files written and not yet removed; the most they came to.
   qint64 heldBytes() const;
+  qint64 peakBytes() const { return peak_; }
 
   // Deletes the recorded files and the marker, then the folder when nothing
   // else is left in it. No folder is made again afterwards.
@@ -61,6 +62,7 @@ class TempFolder {
   mutable bool closed_ = false;
   QHash<QString, qint64> written_;  // path, bytes
   qint64 largest_ = 0;
+  qint64 peak_ = 0;
 };
 
 }  // namespace yyf

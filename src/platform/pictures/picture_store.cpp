@@ -37,9 +37,10 @@ bool stampOf(const QString& path, FileStamp& stamp) {
   return true;
 }
 
-// Loading decodes once to prove the file decodes; a JPEG's smallest DCT
-// scale usually covers this already. The decode itself is not kept.
-const QSize kLoadDecodeSize(256, 256);
+// Files are kept as bytes while they all come to this much; beyond it a
+// picture keeps its file open instead, which still holds the contents when
+// the file is renamed, deleted or replaced by another.
+constexpr qint64 kKeptFileBytes = 64LL * 1024 * 1024;
 
 // Decodes kept at once: the picture on show and the few stepped past.
 constexpr int kKeptDecodes = 4;
@@ -64,9 +65,29 @@ QSize asDrawn(QSize upright, int quarters) {
 struct PictureStore::Picture {
   QString path;
   FileStamp stamp;
-  QByteArray bytes;
-  QSize size;  // upright
+  QByteArray bytes;  // or, when empty, the file is read again:
+  int fd = -1;       // from the file kept open; or, without one, by its path
+  QSize size;        // upright
   QImage decoded;
+
+  ~Picture() {
+    if (fd >= 0) ::close(fd);
+  }
+
+  // The contents as loaded; empty when the file changed since where it is.
+  QByteArray contents() const {
+    if (!bytes.isEmpty()) return bytes;
+    FileStamp now;
+    if (fd >= 0) {
+      struct stat st;
+      if (::fstat(fd, &st) != 0 || st.st_size != stamp.size ||
+          st.st_mtim.tv_sec != stamp.modified.tv_sec ||
+          st.st_mtim.tv_nsec != stamp.modified.tv_nsec)
+        return {};
+      return readWholeDescriptor(fd);
+    }
+    return stampOf(path, now) && now == stamp ? readWholeFile(path) : QByteArray();
+  }
 };
 
 PictureStore::PictureStore() = default;
@@ -79,6 +100,7 @@ int PictureStore::load(const QString& path) {
 QList<int> PictureStore::loadAll(const QStringList& paths) {
   struct Request {
     qsizetype position;
+    qint64 reserved;  // of the bytes budget; 0 when the file stays a file
     std::shared_ptr<Picture> picture;
   };
   QList<int> handles(paths.size(), 0);
@@ -97,18 +119,31 @@ QList<int> PictureStore::loadAll(const QStringList& paths) {
     auto picture = std::make_shared<Picture>();
     picture->path = key;
     picture->stamp = stamp;
-    requests.append({i, std::move(picture)});
+    const qint64 reserved = keptBytes_ + stamp.size <= kKeptFileBytes ? stamp.size : 0;
+    keptBytes_ += reserved;
+    requests.append({i, reserved, std::move(picture)});
   }
 
-  // Each request touches only its own picture.
+  // Each request touches only its own picture. Only headers are read: the
+  // pixels are decoded when they are drawn.
   QtConcurrent::blockingMap(requests, [](Request& r) {
     Picture& p = *r.picture;
-    p.bytes = readWholeFile(p.path);
-    p.size = readPictureSize(p.bytes);
-    if (p.size.isEmpty() || decodePicture(p.bytes, kLoadDecodeSize).isNull()) r.picture.reset();
+    if (r.reserved > 0) {
+      p.bytes = readWholeFile(p.path);
+      p.size = readPictureSize(p.bytes);
+    } else {
+      p.fd = openRegularDescriptor(p.path);
+      QFile file;
+      if (p.fd >= 0 && file.open(p.fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        p.size = readPictureSize(file);
+      else
+        p.size = readPictureSize(readWholeFile(p.path));
+    }
+    if (p.size.isEmpty()) r.picture.reset();
   });
 
   for (Request& r : requests) {
+    keptBytes_ += (r.picture ? r.picture->bytes.size() : 0) - r.reserved;
     if (!r.picture) continue;
     byPath_.insert(r.picture->path, r.picture);
     shared[r.position] = std::move(r.picture);
@@ -139,6 +174,7 @@ void PictureStore::release(int handle) {
   const auto it = handles_.find(handle);
   if (it == handles_.end()) return;
   const QString path = it->second.picture->path;
+  if (it->second.picture.use_count() == 1) keptBytes_ -= it->second.picture->bytes.size();
   handles_.erase(it);
   const auto entry = byPath_.constFind(path);
   if (entry != byPath_.constEnd() && entry->expired()) byPath_.erase(entry);
@@ -176,7 +212,7 @@ QImage PictureStore::image(int handle, QSize atLeast) const {
   Picture& picture = *h->picture;
   const QSize upright = asDrawn(atLeast, h->quarters);
   if (!covers(picture.decoded.size(), upright) && picture.decoded.size() != picture.size) {
-    QImage decoded = decodePicture(picture.bytes, upright);
+    QImage decoded = decodePicture(picture.contents(), upright);
     if (!decoded.isNull()) picture.decoded = std::move(decoded);
   }
   keepDecode(h->picture);
@@ -185,7 +221,11 @@ QImage PictureStore::image(int handle, QSize atLeast) const {
 
 QImage PictureStore::fullImage(int handle) const {
   const Handle* h = find(handle);
-  return h ? turnedBy(decodePicture(h->picture->bytes), h->quarters) : QImage();
+  if (!h) return {};
+  // A file changed in place since it was loaded gives what was shown of it.
+  QImage full = decodePicture(h->picture->contents());
+  if (full.isNull()) full = h->picture->decoded;
+  return turnedBy(full, h->quarters);
 }
 
 qint64 PictureStore::retainedBytes() const {

@@ -13,9 +13,11 @@
 
 namespace yyf {
 
-// Loaded pictures by integer handle (0 = none). A handle keeps the file's
-// compressed bytes, so it does not change when the file does; pixels are
-// decoded only on request, and only the last few decodes are kept. A handle
+// Loaded pictures by integer handle (0 = none). A handle keeps what the file
+// held when it was loaded, so it does not change when the file does: its
+// compressed bytes, or past a memory budget the file kept open. Loading
+// reads headers only; pixels are decoded on request, and only the last few
+// decodes are kept. A handle
 // can stand for its picture turned by quarter turns clockwise: the turn is
 // made in memory, at the size asked for.
 class PictureStore {
@@ -26,7 +28,8 @@ class PictureStore {
   PictureStore& operator=(const PictureStore&) = delete;
 
   // A new handle > 0, never handed out before in this run; 0 for an empty
-  // path or a file that does not decode. An unchanged file that a live handle
+  // path or a file whose header gives no picture size. A file that fails
+  // to decode past its header draws nothing. An unchanged file that a live handle
   // already holds shares that handle's data.
   int load(const QString& path);
   // The same for each path, in order; the files are read and proved on all cores.
@@ -67,6 +70,7 @@ class PictureStore {
   // The pictures whose decode is kept, most recent last.
   mutable QList<std::weak_ptr<Picture>> decoded_;
   int lastHandle_ = 0;
+  qint64 keptBytes_ = 0;  // files held as bytes
 };
 
 }  // namespace yyf

@@ -3,10 +3,12 @@
 
 #include "picture_fixtures.h"
 
+#include "platform/pictures/bmp_writer.h"
 #include "platform/pictures/picture_store.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,6 +38,8 @@ class PictureStoreTest : public QObject {
   void imageCoversWhatIsAsked();
   void fullImageIsWholeAndNotKept();
   void handleOutlivesTheFile();
+  void fileCutAfterItsHeaderDrawsNothing();
+  void largeFileIsKeptOpen();
   void turnedHandleTurnsInMemory();
   void turnsAddUp_data();
   void turnsAddUp();
@@ -74,8 +78,6 @@ void PictureStoreTest::badPathsGiveZero_data() {
   QTest::newRow("empty file") << "empty.jpg" << QByteArray("");
   QTest::newRow("text named jpg") << "text.jpg" << QByteArray("hello, no picture");
   QTest::newRow("header only") << "header.jpg" << jpeg(QSize(64, 48)).left(300);
-  QTest::newRow("png cut") << "cut.png"
-                           << pngBytes(quadrantImage(QSize(64, 48), kColours)).left(60);
 }
 
 void PictureStoreTest::badPathsGiveZero() {
@@ -134,6 +136,43 @@ void PictureStoreTest::handleOutlivesTheFile() {
   QVERIFY(QFile::remove(path));
   QCOMPARE(store.fullImage(handle).size(), QSize(64, 48));
   QCOMPARE(store.image(handle, QSize(64, 48)).pixelColor(8, 8).red() > 240, true);
+}
+
+// Loading reads the header only: a file cut short after it is laid out by
+// its size but draws nothing.
+void PictureStoreTest::fileCutAfterItsHeaderDrawsNothing() {
+  PictureStore store;
+  const int handle = store.load(writeFixture(
+      dir_.path(), "cut.png", pngBytes(quadrantImage(QSize(64, 48), kColours)).left(60)));
+  QVERIFY(handle > 0);
+  QCOMPARE(store.size(handle), QSize(64, 48));
+  QVERIFY(store.image(handle, QSize(64, 48)).isNull());
+  QVERIFY(store.fullImage(handle).isNull());
+}
+
+// A file too large to copy into memory is held open: renamed or deleted,
+// it still gives its picture; rewritten in place, what was shown of it.
+void PictureStoreTest::largeFileIsKeptOpen() {
+  const QSize size(4800, 4800);
+  QImage corner(1, 1, QImage::Format_RGB32);
+  QByteArray header = encodeBmp24(corner).left(54);
+  qToLittleEndian<qint32>(size.width(), header.data() + 18);
+  qToLittleEndian<qint32>(size.height(), header.data() + 22);
+  const qint64 length = bmp24FileBytes(size);
+  qToLittleEndian<quint32>(quint32(length), header.data() + 2);
+  qToLittleEndian<quint32>(quint32(length - 54), header.data() + 34);
+  const QString path = writeFixture(dir_.path(), "scan.bmp", header);
+  QVERIFY(QFile::resize(path, length));  // black, and sparse on disk
+  PictureStore store;
+  const int handle = store.load(path);
+  QVERIFY(handle > 0);
+  QVERIFY2(store.retainedBytes() < length / 10, QByteArray::number(store.retainedBytes()));
+  QVERIFY(QFile::rename(path, dir_.filePath("moved.bmp")));
+  QVERIFY(QFile::remove(dir_.filePath("moved.bmp")));
+  const QImage shown = store.image(handle, QSize(480, 480));
+  QVERIFY(!shown.isNull());
+  QCOMPARE(shown.pixel(10, 10), qRgb(0, 0, 0));
+  QCOMPARE(store.fullImage(handle).size(), size);
 }
 
 // A turned handle shows the same picture a quarter turn clockwise: pixel

@@ -190,6 +190,7 @@ class TurnedPagesTest : public QObject {
     QCOMPARE(log.most, 1);
     QVERIFY(QDir(privateFolder).entryList(QDir::Files).isEmpty());
     QCOMPARE(f_->tool.tempFolder.heldBytes(), 0);
+    QCOMPARE(f_->tool.tempFolder.peakBytes(), 54 + 1200 * 603);  // the largest copy, alone
     QCOMPARE(PdfFile(server_.outputOf(kPdfQueue.name)).pages(), 4);
   }
 
