@@ -107,7 +107,10 @@ int main(int argc, char** argv) {
   const double shiftEnd = b.key(Qt::Key_End, Qt::ShiftModifier);
   const int selectedAfterEnd = b.tool.state.PictureFiles.count();
   const double shiftUp = b.key(Qt::Key_Up, Qt::ShiftModifier);
-  const bool ok = selectedAfterEnd == n && b.tool.state.PictureFiles.count() == n - 1;
+  // Up moves to the photo above in the grid of icons.
+  const int selectedAfterUp = int(b.list.selectedItemIndexes().size());
+  const bool ok = selectedAfterEnd == n && b.tool.state.PictureFiles.count() == selectedAfterUp &&
+                  selectedAfterUp < n;
 
   // Extending by one photo not loaded yet, at selections of growing size.
   const int runs = 7;
@@ -133,7 +136,10 @@ int main(int argc, char** argv) {
   compare(QStringLiteral("extend a selection of %1 by one").arg(big), extendBig, "select one photo",
           single, "ms", Aim::atMost(1.5));
   if (!ok) {
-    note("FAILED: the keys did not select what they should");
+    note(QStringLiteral("FAILED: the keys selected %1, then %2 of %3")
+             .arg(selectedAfterEnd)
+             .arg(b.tool.state.PictureFiles.count())
+             .arg(n));
     return 1;
   }
   return 0;

@@ -7,7 +7,6 @@
 #include "render/show_picture.h"
 
 #include <QHash>
-#include <QStringList>
 
 #include <vector>
 
@@ -40,8 +39,6 @@ void OnCurrentFileChanged(Tool& tool) {
   for (size_t i = 0; i < old.size(); ++i) oldBySource.insert(old[i].Source, i);
   std::vector<bool> kept(old.size(), false);
   std::vector<PictureEntry> entries(static_cast<size_t>(n));
-  QStringList newPaths;
-  QList<size_t> newAt;
   for (int i = 0; i < n; ++i) {
     const QString path = s.CurrentFolder + list.itemTitle(selected[i]);
     const auto known = oldBySource.constFind(path);
@@ -50,12 +47,10 @@ void OnCurrentFileChanged(Tool& tool) {
       entries[size_t(i)] = std::move(old[*known]);
       continue;
     }
-    entries[size_t(i)].Path = entries[size_t(i)].Source = path;
-    newPaths.append(path);
-    newAt.append(size_t(i));
+    PictureEntry& entry = entries[size_t(i)];
+    entry.Path = entry.Source = path;
+    entry.Picture = tool.pictures.load(path);
   }
-  const QList<int> handles = tool.pictures.loadAll(newPaths);
-  for (qsizetype k = 0; k < handles.size(); ++k) entries[newAt[k]].Picture = handles[k];
   for (size_t i = 0; i < old.size(); ++i) {
     if (!kept[i]) ReleaseEntry(old[i], tool.pictures);
   }

@@ -34,7 +34,9 @@ void layOut(Tool& tool, bool draw, bool mayTurn) {
   entry.LaidOutFor = basis;
   if (layout.Turn) {
     if (RotateEntryClockwise(entry, tool.pictures, tool.tempFolder)) {
-      layOut(tool, true, false);
+      // Drawn only when this call draws: an entry laid out while the list
+      // is built is not on show, and drawing it would decode it for nothing.
+      layOut(tool, draw, false);
       entry.Rotated = 1;  // this call turned it, though its second pass did not
       return;
     }

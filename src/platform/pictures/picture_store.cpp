@@ -5,7 +5,6 @@
 #include "platform/pictures/picture_decoder.h"
 
 #include <QFileInfo>
-#include <QtConcurrent>
 
 #include <sys/stat.h>
 #include <climits>
@@ -94,64 +93,33 @@ PictureStore::PictureStore() = default;
 PictureStore::~PictureStore() = default;
 
 int PictureStore::load(const QString& path) {
-  return loadAll({path}).value(0);
-}
-
-QList<int> PictureStore::loadAll(const QStringList& paths) {
-  struct Request {
-    qsizetype position;
-    qint64 reserved;  // of the bytes budget; 0 when the file stays a file
-    std::shared_ptr<Picture> picture;
-  };
-  QList<int> handles(paths.size(), 0);
-  QList<std::shared_ptr<Picture>> shared(paths.size());
-  QList<Request> requests;
-  for (qsizetype i = 0; i < paths.size(); ++i) {
-    if (paths[i].isEmpty()) continue;
-    const QString key = QFileInfo(paths[i]).absoluteFilePath();
-    FileStamp stamp;
-    if (!stampOf(key, stamp)) continue;
-    std::shared_ptr<Picture> known = byPath_.value(key).lock();
-    if (known && known->stamp == stamp) {
-      shared[i] = std::move(known);
-      continue;
-    }
-    auto picture = std::make_shared<Picture>();
+  if (path.isEmpty() || lastHandle_ == INT_MAX) return 0;
+  const QString key = QFileInfo(path).absoluteFilePath();
+  FileStamp stamp;
+  if (!stampOf(key, stamp)) return 0;
+  std::shared_ptr<Picture> picture = byPath_.value(key).lock();
+  if (!picture || !(picture->stamp == stamp)) {
+    picture = std::make_shared<Picture>();
     picture->path = key;
     picture->stamp = stamp;
-    const qint64 reserved = keptBytes_ + stamp.size <= kKeptFileBytes ? stamp.size : 0;
-    keptBytes_ += reserved;
-    requests.append({i, reserved, std::move(picture)});
-  }
-
-  // Each request touches only its own picture. Only headers are read: the
-  // pixels are decoded when they are drawn.
-  QtConcurrent::blockingMap(requests, [](Request& r) {
-    Picture& p = *r.picture;
-    if (r.reserved > 0) {
-      p.bytes = readWholeFile(p.path);
-      p.size = readPictureSize(p.bytes);
+    // Only the header is read: the pixels are decoded when they are drawn.
+    if (keptBytes_ + stamp.size <= kKeptFileBytes) {
+      picture->bytes = readWholeFile(key);
+      picture->size = readPictureSize(picture->bytes);
     } else {
-      p.fd = openRegularDescriptor(p.path);
+      picture->fd = openRegularDescriptor(key);
       QFile file;
-      if (p.fd >= 0 && file.open(p.fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        p.size = readPictureSize(file);
+      if (picture->fd >= 0 &&
+          file.open(picture->fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        picture->size = readPictureSize(file);
       else
-        p.size = readPictureSize(readWholeFile(p.path));
+        picture->size = readPictureSize(readWholeFile(key));
     }
-    if (p.size.isEmpty()) r.picture.reset();
-  });
-
-  for (Request& r : requests) {
-    keptBytes_ += (r.picture ? r.picture->bytes.size() : 0) - r.reserved;
-    if (!r.picture) continue;
-    byPath_.insert(r.picture->path, r.picture);
-    shared[r.position] = std::move(r.picture);
+    if (picture->size.isEmpty()) return 0;
+    keptBytes_ += picture->bytes.size();
+    byPath_.insert(key, picture);
   }
-  for (qsizetype i = 0; i < paths.size(); ++i) {
-    if (shared[i] && lastHandle_ < INT_MAX) handles[i] = add(std::move(shared[i]), 0, 0);
-  }
-  return handles;
+  return add(std::move(picture), 0, 0);
 }
 
 int PictureStore::add(std::shared_ptr<Picture> picture, int quarters, int from) {

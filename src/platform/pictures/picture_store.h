@@ -6,7 +6,6 @@
 #include <QList>
 #include <QSize>
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 #include <unordered_map>
@@ -32,8 +31,6 @@ class PictureStore {
   // to decode past its header draws nothing. An unchanged file that a live handle
   // already holds shares that handle's data.
   int load(const QString& path);
-  // The same for each path, in order; the files are read and proved on all cores.
-  QList<int> loadAll(const QStringList& paths);
 
   // A new handle for the picture of handle turned a further quarter turn
   // clockwise; 0 for 0 or an unknown handle.

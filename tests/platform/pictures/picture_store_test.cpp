@@ -44,7 +44,6 @@ class PictureStoreTest : public QObject {
   void turnsAddUp_data();
   void turnsAddUp();
   void fewDecodesAreKept();
-  void loadAllKeepsTheOrder();
   void unchangedFileSharesData();
   void changedFileIsLoadedAnew();
   void releaseForgetsOnlyThatHandle();
@@ -248,23 +247,6 @@ void PictureStoreTest::fewDecodesAreKept() {
            QByteArray::number(store.retainedBytes() - files));
   // A picture whose decode went is decoded again on request.
   QCOMPARE(store.image(handles.first(), QSize(800, 600)).size(), QSize(800, 600));
-}
-
-void PictureStoreTest::loadAllKeepsTheOrder() {
-  PictureStore store;
-  const QString a = writeFixture(dir_.path(), "a.jpg", jpeg(QSize(64, 48)));
-  const QString bad = writeFixture(dir_.path(), "bad.jpg", "not a picture");
-  const QString b =
-      writeFixture(dir_.path(), "b.png", pngBytes(quadrantImage(QSize(30, 20), kColours)));
-  const QList<int> handles = store.loadAll({a, bad, QString(), b, a});
-  QCOMPARE(handles.size(), 5);
-  QVERIFY(handles[0] > 0 && handles[3] > 0 && handles[4] > 0);
-  QCOMPARE(handles[1], 0);
-  QCOMPARE(handles[2], 0);
-  QCOMPARE(store.size(handles[0]), QSize(64, 48));
-  QCOMPARE(store.size(handles[3]), QSize(30, 20));
-  QVERIFY(handles[4] != handles[0]);
-  QCOMPARE(store.size(handles[4]), QSize(64, 48));
 }
 
 void PictureStoreTest::unchangedFileSharesData() {
