@@ -5,7 +5,6 @@
 
 #include "platform/files/file_io.h"
 #include "platform/files/temp_folder.h"
-#include "platform/pictures/bitmap_object.h"
 #include "platform/pictures/bmp_writer.h"
 #include "platform/pictures/picture_decoder.h"
 #include "platform/pictures/picture_store.h"
@@ -128,33 +127,24 @@ int main(int argc, char** argv) {
   const double full = eachFile(all, [](const QString& f) { decodePicture(readWholeFile(f)); });
   speedUp("header size read (width + height)", headers, "full decode", full, "s", Aim::atLeast(50));
 
-  // One turn against one full decode written as BMP (what ConvertToBmp does).
+  // The full-resolution turned copy a page is drawn through (one decode, one turn, one write
+  // under a temporary name) against one full decode written as BMP (what ConvertToBmp does).
   TempFolder temp;
   const QString bmp = temp.path() + "bench.bmp";
   temp.recordWritten(bmp);
   const double convert = eachFile(jpegs, [&](const QString& f) { ConvertToBmp(f, bmp); });
-  const double turn = eachFile(jpegs, [&](const QString& f) {
-    BitmapObject turned;
-    ConvertToBmp(f, bmp);
-    turned.loadBmp(bmp);
-    turned.rotateClockwise();
-    writeFile(bmp, turned.data());
-  });
   PictureStore store;
-  const double rotateEntry = eachFile(jpegs, [&](const QString& f) {
+  const double turn = eachFile(jpegs, [&](const QString& f) {
     PictureEntry entry;
-    entry.Path = f;
+    entry.Path = entry.Source = f;
     entry.Picture = store.load(f);
-    BitmapObject turned;
-    RotateEntryClockwise(entry, store, temp, turned);
-    store.release(entry.Picture);
-    deleteFile(entry.Path);  // the turned copy in the private folder
+    RotateEntryClockwise(entry, store, temp);
+    MakePagePicture(store, temp, entry.Picture);
+    ReleaseEntry(entry, store);
   });
   const double load = eachFile(jpegs, [&](const QString& f) { store.release(store.load(f)); });
-  compare("one turn (decode, turn, write BMP)", turn, "full decode + BMP write", convert, "s",
-          Aim::atMost(1.3));
-  compare("RotateEntryClockwise incl. both loads", rotateEntry, "decode+BMP write+load",
-          convert + load, "s", Aim::info());
+  compare("full-size turned copy (decode, turn, write BMP)", turn - load, "full decode + BMP write",
+          convert, "s", Aim::atMost(1.3));
 
   if (!memory.ok || rss.size() != 2) {
     std::fprintf(stderr, "the memory run failed\n");

@@ -1,6 +1,7 @@
 #include "app/life_cycle.h"
 
 #include "app/event_table.h"
+#include "app/exit_signals.h"
 #include "app/services.h"
 #include "browse/folder_scan.h"
 #include "core/main_window.h"
@@ -56,9 +57,21 @@ int RunTool(QApplication& app, const WindowFactory& makeWindow) {
     QMessageBox::critical(nullptr, QString::fromUtf8("印影坊2022"), message);
     return 1;
   }
+  // Folders of earlier runs that were killed go; this run's folder, with the
+  // marker of its run, is there from the start.
+  TempFolder::removeFoldersOfEndedRuns();
+  services.tempFolder.path();
+  RemoveAtExit(&services.tempFolder);
   services.attachPrinter(*window);
   Tool tool{{}, *window, services.pictures, services.tempFolder, services.printing};
   BindEvents(tool);
+  // A signal to end ends the run as closing the window does, and the
+  // temporary folder goes at once, whatever is still running.
+  ExitSignals exitSignals([&] {
+    services.tempFolder.removeAll();
+    if (window) window->close();
+    QCoreApplication::exit(0);
+  });
   OnWindowCreated(tool);
   window->show();
   const int code = app.exec();
@@ -67,6 +80,7 @@ int RunTool(QApplication& app, const WindowFactory& makeWindow) {
   services.printer.reset();
   window.reset();
   services.tempFolder.removeAll();
+  RemoveAtExit(nullptr);
   return code;
 }
 

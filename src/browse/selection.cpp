@@ -3,53 +3,73 @@
 #include "core/main_window.h"
 #include "core/tool.h"
 #include "platform/pictures/picture_store.h"
+#include "render/picture_loading.h"
 #include "render/show_picture.h"
 
-#include <algorithm>
+#include <QHash>
+
 #include <vector>
 
 namespace yyf {
 
 namespace {
 
-const QString kTempBitmapMarker = QStringLiteral("_temp.bmp");
-
-PictureEntry makeEntry(Tool& tool, int item) {
-  PictureEntry entry;
-  entry.Path = tool.state.CurrentFolder + tool.window.超级列表框_文件->itemTitle(item);
-  entry.Picture = tool.pictures.load(entry.Path);
-  entry.Source = entry.Path;
-  return entry;
-}
-
-// The new entries are loaded before the old ones are released, so pictures
-// that stay selected share their decoded data instead of being read again.
-void replacePictureFiles(Tool& tool, std::vector<PictureEntry> entries) {
-  for (const PictureEntry& old : tool.state.PictureFiles.replace(std::move(entries)))
-    tool.pictures.release(old.Picture);
+// Where the list's current item stands among the selected ones, 1-based;
+// the last selected one when the current item is not selected; 0 for none.
+int currentPosition(const FileListView& list, const QVector<int>& selected) {
+  const int at = int(selected.indexOf(list.currentRow()));
+  return at >= 0 ? at + 1 : int(selected.size());
 }
 
 }  // namespace
 
+// The working list follows the selection as it stands. Entries of files that
+// stay selected keep their pictures and turns; only new files are loaded, and
+// only entries whose page settings changed are laid out again, from their
+// upright source. The entry on show is laid out and drawn.
 void OnCurrentFileChanged(Tool& tool) {
   MainWindow& w = tool.window;
   ToolState& s = tool.state;
-  const QVector<int> selected = w.超级列表框_文件->selectedItemIndexes();
+  const FileListView& list = *w.超级列表框_文件;
+  const QVector<int> selected = list.selectedItemIndexes();
   const int n = int(selected.size());
 
-  w.按钮_下一张->setEnabled(false);
-  w.按钮_上一张->setEnabled(n >= 2);
-  std::vector<PictureEntry> entries;
-  entries.reserve(selected.size());
-  for (int item : selected) entries.push_back(makeEntry(tool, item));
-  replacePictureFiles(tool, std::move(entries));
-
-  // Every entry is laid out for the page settings; only the last is drawn.
-  for (int i = 1; i <= n; ++i) {
-    s.CurrentIndex = i;
-    ShowPicture(tool, i == n);
+  std::vector<PictureEntry> old = s.PictureFiles.replace({});
+  QHash<QString, size_t> oldBySource;
+  for (size_t i = 0; i < old.size(); ++i) oldBySource.insert(old[i].Source, i);
+  std::vector<bool> kept(old.size(), false);
+  std::vector<PictureEntry> entries(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const QString path = s.CurrentFolder + list.itemTitle(selected[i]);
+    const auto known = oldBySource.constFind(path);
+    if (known != oldBySource.constEnd() && !kept[*known]) {
+      kept[*known] = true;
+      entries[size_t(i)] = std::move(old[*known]);
+      continue;
+    }
+    PictureEntry& entry = entries[size_t(i)];
+    entry.Path = entry.Source = path;
+    entry.Picture = tool.pictures.load(path);
   }
-  s.CurrentIndex = n;
+  for (size_t i = 0; i < old.size(); ++i) {
+    if (!kept[i]) ReleaseEntry(old[i], tool.pictures);
+  }
+  s.PictureFiles.replace(std::move(entries));
+
+  const int current = currentPosition(list, selected);
+  w.按钮_上一张->setEnabled(current > 1);
+  w.按钮_下一张->setEnabled(current < n);
+  const LayoutBasis basis = CurrentLayoutBasis(tool);
+  for (int i = 1; i <= n; ++i) {
+    PictureEntry& entry = s.PictureFiles.at(i);
+    if (i != current && entry.LaidOut && entry.LaidOutFor == basis) continue;
+    RestoreEntrySource(entry, tool.pictures);
+    if (i == current) continue;
+    s.CurrentIndex = i;
+    ShowPicture(tool, false);
+  }
+  s.CurrentIndex = current;
+  if (current != 0) ShowPicture(tool);
 }
 
 void OnNextClicked(Tool& tool) {
@@ -73,23 +93,11 @@ void OnPreviousClicked(Tool& tool) {
 // The rotate button has no effect on the picture, the settings or the preview.
 void OnRotateClicked(Tool&) {}
 
+// Every turned entry gets the upright picture of its own file back, whatever
+// the list shows now.
 void RestoreSourcePictures(Tool& tool) {
-  ToolState& s = tool.state;
-  const FileListView& list = *tool.window.超级列表框_文件;
-  const QVector<int> selected = list.selectedItemIndexes();
-  // The selection can change without the list being rebuilt: an entry is
-  // restored only while its selected item is still the file it came from.
-  const int paired = int(std::min(selected.size(), qsizetype(s.PictureFiles.count())));
-  for (int i = 1; i <= paired; ++i) {
-    PictureEntry& entry = s.PictureFiles.at(i);
-    if (!entry.Path.contains(kTempBitmapMarker, Qt::CaseSensitive)) continue;
-    const QString source = s.CurrentFolder + list.itemTitle(selected[i - 1]);
-    if (source != entry.Source) continue;
-    entry.Path = source;
-    const int32_t turned = entry.Picture;
-    entry.Picture = tool.pictures.load(source);
-    tool.pictures.release(turned);
-  }
+  for (int i = 1; i <= tool.state.PictureFiles.count(); ++i)
+    RestoreEntrySource(tool.state.PictureFiles.at(i), tool.pictures);
 }
 
 }  // namespace yyf

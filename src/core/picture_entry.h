@@ -3,8 +3,40 @@
 #include <QString>
 
 #include <cstdint>
+#include <tuple>
 
 namespace yyf {
+
+// What the layout reads from the shared state. Lengths in 0.1 mm.
+struct PageSettings {
+  bool IsPortrait = true;
+  int32_t PaperLongSide = 0;
+  int32_t PaperShortSide = 0;
+  float MarginTop = 0.0f;
+  float MarginBottom = 0.0f;
+  float MarginLeft = 0.0f;
+  float MarginRight = 0.0f;
+  bool AutoRotate = true;
+
+  bool operator==(const PageSettings& o) const {
+    auto key = [](const PageSettings& s) {
+      return std::tie(s.IsPortrait, s.PaperLongSide, s.PaperShortSide, s.MarginTop, s.MarginBottom,
+                      s.MarginLeft, s.MarginRight, s.AutoRotate);
+    };
+    return key(*this) == key(o);
+  }
+};
+
+// The settings and the page preview's size an entry was laid out for.
+struct LayoutBasis {
+  PageSettings page;
+  int32_t PageWidth = 0;
+  int32_t PageHeight = 0;
+
+  bool operator==(const LayoutBasis& o) const {
+    return page == o.page && PageWidth == o.PageWidth && PageHeight == o.PageHeight;
+  }
+};
 
 // One picture of the working list. Placement values are preview pixels.
 struct PictureEntry {
@@ -18,6 +50,12 @@ struct PictureEntry {
   int32_t Rotated = 0;        // 1 when the last layout turned the picture
   // The file the entry was made from; Path names a turned copy after a turn.
   QString Source;
+  // While turned: the handle of the upright picture loaded from Source, which
+  // Picture shows turned; 0 while upright.
+  int32_t UprightPicture = 0;
+  // What the last layout was made for; unset before the first.
+  bool LaidOut = false;
+  LayoutBasis LaidOutFor;
 };
 
 }  // namespace yyf

@@ -1,20 +1,10 @@
 #pragma once
 
+#include "core/picture_entry.h"
+
 #include <cstdint>
 
 namespace yyf {
-
-// What the layout reads from the shared state. Lengths in 0.1 mm.
-struct PageSettings {
-  bool IsPortrait = true;
-  int32_t PaperLongSide = 0;
-  int32_t PaperShortSide = 0;
-  float MarginTop = 0.0f;
-  float MarginBottom = 0.0f;
-  float MarginLeft = 0.0f;
-  float MarginRight = 0.0f;
-  bool AutoRotate = true;
-};
 
 // Where one picture lands on the page preview, in preview pixels.
 struct PageLayout {

@@ -1,10 +1,7 @@
 #include "render/picture_loading.h"
 
-#include "platform/files/file_io.h"
 #include "platform/files/temp_folder.h"
-#include "platform/pictures/bitmap_object.h"
 #include "platform/pictures/bmp_writer.h"
-#include "platform/pictures/picture_decoder.h"
 #include "platform/pictures/picture_store.h"
 
 namespace yyf {
@@ -15,32 +12,56 @@ QString TempBitmapPath(const TempFolder& temp, int32_t handle) {
   return folder + QString::number(handle) + QStringLiteral("_temp.bmp");
 }
 
-PictureSize ReadPictureSize(const PictureEntry& entry) {
-  PictureSize size;
-  size.Height = PicturePixelHeight(entry.Path);
-  size.Width = PicturePixelWidth(entry.Path);
-  return size;
+QString TempFolderFullText() {
+  return QStringLiteral("临时文件夹已满");
 }
 
-void RotateEntryClockwise(PictureEntry& entry, PictureStore& store, TempFolder& temp,
-                          BitmapObject& work) {
+PictureSize ReadPictureSize(const PictureEntry& entry, const PictureStore& store) {
+  const QSize size = store.size(entry.Picture);
+  if (size.isEmpty()) return {0, 0};
+  return {size.height(), size.width()};
+}
+
+bool RotateEntryClockwise(PictureEntry& entry, PictureStore& store, const TempFolder& temp) {
+  const QSize turned = store.size(entry.Picture).transposed();
+  if (turned.isEmpty() || !temp.canHold(bmp24FileBytes(turned))) return false;
+  const int32_t handle = store.turned(entry.Picture);
+  if (handle == 0) return false;
+  if (entry.UprightPicture == 0 && entry.Source.isEmpty()) entry.Source = entry.Path;
+  // Named after the handle it was turned from, so every copy has a name of its own.
+  entry.Path = TempBitmapPath(temp, entry.Picture);
+  if (entry.UprightPicture == 0)
+    entry.UprightPicture = entry.Picture;
+  else
+    store.release(entry.Picture);  // a turn of a turn: the middle one shows nothing any more
+  entry.Picture = handle;
   entry.Rotated = 1;
-  const QString tempPath = TempBitmapPath(temp, entry.Picture);
-  temp.recordWritten(tempPath);
-  // Entries without a picture all share "0_temp.bmp": a failed conversion
-  // must not leave another entry's turned copy behind to be loaded.
-  deleteFile(tempPath);
-  ConvertToBmp(entry.Path, tempPath);
-  work.loadBmp(tempPath);
-  work.rotateClockwise();
-  writeFile(tempPath, work.data());
-  entry.Path = tempPath;
-  const int32_t previous = entry.Picture;
-  // Nobody else writes into the private folder: the store need not keep a
-  // copy of the (uncompressed, large) bitmap.
-  entry.Picture = store.load(tempPath, PictureStore::Keep::FileOnly);
-  // Nothing draws the unturned picture any more.
-  store.release(previous);
+  return true;
+}
+
+void RestoreEntrySource(PictureEntry& entry, PictureStore& store) {
+  if (entry.UprightPicture == 0) return;
+  store.release(entry.Picture);
+  entry.Picture = entry.UprightPicture;
+  entry.UprightPicture = 0;
+  entry.Path = entry.Source;
+}
+
+void ReleaseEntry(const PictureEntry& entry, PictureStore& store) {
+  store.release(entry.Picture);
+  store.release(entry.UprightPicture);
+}
+
+PagePicture MakePagePicture(const PictureStore& store, TempFolder& temp, int32_t handle) {
+  PagePicture page;
+  page.image = store.fullImage(handle);
+  const int32_t from = store.turnedFrom(handle);
+  if (from == 0 || page.image.isNull()) return page;
+  const QString copy = TempBitmapPath(temp, from);
+  page.folderFull = copy.isEmpty() || !temp.write(copy, encodeBmp24(page.image));
+  // The page draws these very pixels; the copy is not needed past this page.
+  temp.remove(copy);
+  return page;
 }
 
 }  // namespace yyf

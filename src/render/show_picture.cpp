@@ -2,7 +2,6 @@
 
 #include "core/main_window.h"
 #include "core/tool.h"
-#include "platform/pictures/bitmap_object.h"
 #include "render/page_layout.h"
 #include "render/picture_loading.h"
 #include "render/preview.h"
@@ -22,21 +21,29 @@ void layOut(Tool& tool, bool draw, bool mayTurn) {
   ToolState& s = tool.state;
   MainWindow& w = tool.window;
   PictureEntry& entry = s.PictureFiles.at(s.CurrentIndex);
-  BitmapObject work;  // lives for this pass only
 
   if (draw) w.画板_效果图->clear();
-  const PictureSize size = ReadPictureSize(entry);
+  const PictureSize size = ReadPictureSize(entry, tool.pictures);
   w.状态条->setPaneText(SizePane, PictureSizeText(size.Height, size.Width));
 
-  const PageLayout layout =
-      LayOutPicture(pageSettingsOf(s), w.画板_效果图->width(), w.画板_效果图->height(), size.Height,
-                    size.Width, mayTurn);
+  const LayoutBasis basis = CurrentLayoutBasis(tool);
+  PageLayout layout = LayOutPicture(basis.page, basis.PageWidth, basis.PageHeight, size.Height,
+                                    size.Width, mayTurn);
   entry.PreviewScale = layout.PreviewScale;
+  entry.LaidOut = true;
+  entry.LaidOutFor = basis;
   if (layout.Turn) {
-    RotateEntryClockwise(entry, tool.pictures, tool.tempFolder, work);
-    layOut(tool, true, false);
-    entry.Rotated = 1;  // this call turned it, though its second pass did not
-    return;
+    if (RotateEntryClockwise(entry, tool.pictures, tool.tempFolder)) {
+      // Drawn only when this call draws: an entry laid out while the list
+      // is built is not on show, and drawing it would decode it for nothing.
+      layOut(tool, draw, false);
+      entry.Rotated = 1;  // this call turned it, though its second pass did not
+      return;
+    }
+    // Without room for its full-size copy the picture stays upright, and says why.
+    w.状态条->setPaneText(0, TempFolderFullText());
+    layout = LayOutPicture(basis.page, basis.PageWidth, basis.PageHeight, size.Height, size.Width,
+                           false);
   }
 
   entry.Rotated = 0;
@@ -49,10 +56,14 @@ void layOut(Tool& tool, bool draw, bool mayTurn) {
 
 }  // namespace
 
-bool PageHasFreeArea(const Tool& tool) {
+LayoutBasis CurrentLayoutBasis(const Tool& tool) {
   const DrawingPanel& page = *tool.window.画板_效果图;
-  return LayOutPicture(pageSettingsOf(tool.state), page.width(), page.height(), 1, 1, false)
-      .hasFreeArea();
+  return {pageSettingsOf(tool.state), page.width(), page.height()};
+}
+
+bool PageHasFreeArea(const Tool& tool) {
+  const LayoutBasis basis = CurrentLayoutBasis(tool);
+  return LayOutPicture(basis.page, basis.PageWidth, basis.PageHeight, 1, 1, false).hasFreeArea();
 }
 
 void ShowPicture(Tool& tool, bool draw) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/picture_entry.h"
+
 namespace yyf {
 
 struct Tool;
@@ -10,5 +12,8 @@ void ShowPicture(Tool& tool, bool draw = true);
 
 // Whether the margins leave any of the current page free for a picture.
 bool PageHasFreeArea(const Tool& tool);
+
+// What a layout made now would be made for.
+LayoutBasis CurrentLayoutBasis(const Tool& tool);
 
 }  // namespace yyf

@@ -1,5 +1,6 @@
 #include "settings/copies_and_options.h"
 
+#include "browse/selection.h"
 #include "core/main_window.h"
 #include "core/tool.h"
 #include "platform/text/lenient_number.h"
@@ -28,6 +29,8 @@ void OnCopiesSpin(Tool& tool, int direction) {
 
 void OnAutoRotateClicked(Tool& tool) {
   tool.state.AutoRotate = tool.window.选择框_自动旋转->isChecked();
+  // "No rotation" never stands over a turned picture.
+  if (!tool.state.AutoRotate) RestoreSourcePictures(tool);
   if (tool.state.CurrentIndex != 0) ShowPicture(tool);
 }
 

@@ -77,7 +77,8 @@ class PaperSettingsTest : public QObject {
     QCOMPARE(f.state().CurrentIndex, 1);
     const PictureEntry& entry = f.state().PictureFiles.at(1);
     QVERIFY(entry.Path != picture);
-    QVERIFY(f.tool.tempFolder.wrote(entry.Path));
+    QVERIFY(entry.Path.startsWith(f.tool.tempFolder.path()) && entry.Path.endsWith("_temp.bmp"));
+    QCOMPARE(entry.Rotated, 1);
   }
 
  private slots:
@@ -265,13 +266,15 @@ class PaperSettingsTest : public QObject {
     const QString wide = QDir(pictures_.path()).filePath("wide.jpg");
     showTurnedPicture(f, wide);
     const PictureEntry& entry = f.state().PictureFiles.at(1);
-    const QString turned = entry.Path;
+    const int turned = entry.Picture;
 
     f.w().单选框_纵向->click();
     QVERIFY(f.w().单选框_纵向->isChecked());
     QVERIFY(f.state().IsPortrait);
     QVERIFY(entry.Path != wide);
-    QVERIFY2(entry.Path != turned, "the turned copy was not given its file back");
+    QVERIFY2(entry.Picture != turned, "the turned picture was not given its source back");
+    QVERIFY(!f.tool.pictures.contains(turned));
+    QCOMPARE(entry.Rotated, 1);
     QVERIFY(entry.DrawHeight > entry.DrawWidth);
   }
 

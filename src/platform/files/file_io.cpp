@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdlib>
 
 namespace yyf {
 
@@ -13,7 +14,7 @@ namespace {
 
 // O_NONBLOCK keeps open() from waiting for the other end of a FIFO; it is
 // dropped again once the descriptor is known to be a regular file.
-int openRegular(const QString& path, int flags, off_t* size = nullptr) {
+int openRegular(const QString& path, int flags) {
   if (path.isEmpty()) return -1;
   const int fd =
       ::open(fileNameToBytes(path).constData(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
@@ -24,22 +25,33 @@ int openRegular(const QString& path, int flags, off_t* size = nullptr) {
     ::close(fd);
     return -1;
   }
-  if (size) *size = st.st_size;
   return fd;
+}
+
+bool writeAll(int fd, const QByteArray& bytes) {
+  bool ok = true;
+  qsizetype done = 0;
+  while (ok && done < bytes.size()) {
+    const ssize_t put = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+    if (put > 0)
+      done += put;
+    else
+      ok = put < 0 && errno == EINTR;
+  }
+  return ::close(fd) == 0 && ok;
 }
 
 }  // namespace
 
-QByteArray readWholeFile(const QString& path) {
-  off_t size = 0;
-  const int fd = openRegular(path, O_RDONLY, &size);
-  if (fd < 0) return {};
+QByteArray readWholeDescriptor(int fd) {
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return {};
   QByteArray bytes;
-  if (size > 0 && size <= kMaxFileBytes) {
-    bytes.resize(size);
+  if (st.st_size > 0 && st.st_size <= kMaxFileBytes) {
+    bytes.resize(st.st_size);
     qsizetype done = 0;
     while (done < bytes.size()) {
-      const ssize_t got = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+      const ssize_t got = ::pread(fd, bytes.data() + done, size_t(bytes.size() - done), done);
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) {
         bytes.clear();
@@ -52,8 +64,19 @@ QByteArray readWholeFile(const QString& path) {
       done += got;
     }
   }
+  return bytes;
+}
+
+QByteArray readWholeFile(const QString& path) {
+  const int fd = openRegular(path, O_RDONLY);
+  if (fd < 0) return {};
+  QByteArray bytes = readWholeDescriptor(fd);
   ::close(fd);
   return bytes;
+}
+
+int openRegularDescriptor(const QString& path) {
+  return openRegular(path, O_RDONLY);
 }
 
 bool openRegularFile(const QString& path, QFile& file) {
@@ -66,17 +89,18 @@ bool openRegularFile(const QString& path, QFile& file) {
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
   const int fd = openRegular(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
+  return fd >= 0 && writeAll(fd, bytes);
+}
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes) {
+  if (path.isEmpty()) return false;
+  const QByteArray target = fileNameToBytes(path);
+  QByteArray temporary = target + ".XXXXXX";
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return false;
-  bool ok = true;
-  qsizetype done = 0;
-  while (ok && done < bytes.size()) {
-    const ssize_t put = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-    if (put > 0)
-      done += put;
-    else
-      ok = put < 0 && errno == EINTR;
-  }
-  return ::close(fd) == 0 && ok;
+  if (writeAll(fd, bytes) && ::rename(temporary.constData(), target.constData()) == 0) return true;
+  ::unlink(temporary.constData());
+  return false;
 }
 
 bool deleteFile(const QString& path) {

@@ -17,10 +17,20 @@ QByteArray readWholeFile(const QString& path);
 
 // Opens a regular file for reading without blocking on FIFOs or devices.
 bool openRegularFile(const QString& path, QFile& file);
+// The same as a descriptor (close-on-exec); -1 on failure.
+int openRegularDescriptor(const QString& path);
+// The whole contents of an open regular file, read from its start wherever
+// its offset stands; empty as readWholeFile gives it.
+QByteArray readWholeDescriptor(int fd);
 
 // Creates or truncates the file and writes the bytes. Refuses to follow a
 // symbolic link or to write into anything but a regular file.
 bool writeFile(const QString& path, const QByteArray& bytes);
+
+// Writes the bytes to a new file of a unique name beside path, then renames
+// it to path: path names the whole file or what it named before, never a
+// partial one. Nothing is left behind on failure.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes);
 
 bool deleteFile(const QString& path);
 

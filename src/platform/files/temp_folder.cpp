@@ -3,51 +3,244 @@
 #include "platform/files/file_io.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace yyf {
+
+namespace {
+
+constexpr char kMarkerName[] = ".run";
+constexpr char kMarkerTitle[] = "yinyingfang run";
+
+QStringList baseFolders() {
+  QStringList bases;
+  const QString tmpdir = qEnvironmentVariable("TMPDIR");
+  if (tmpdir.startsWith('/')) bases << tmpdir;
+  bases << QStringLiteral("/tmp");
+  for (QString& base : bases) {
+    while (base.size() > 1 && base.endsWith('/')) base.chop(1);
+    if (base == "/") base.clear();
+  }
+  bases.removeDuplicates();
+  return bases;
+}
+
+std::string readSmallFile(int dirFd, const char* name) {
+  const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return {};
+  std::string text;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
+    char buffer[512];
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got > 0) text.assign(buffer, size_t(got));
+  }
+  ::close(fd);
+  return text;
+}
+
+std::string procText(const char* path) {
+  return readSmallFile(AT_FDCWD, path);
+}
+
+std::string bootId() {
+  std::string id = procText("/proc/sys/kernel/random/boot_id");
+  while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+  return id;
+}
+
+// Field 22 of /proc/<pid>/stat: when the process started, in clock ticks
+// since boot; together with the boot tells a reused pid from the same run.
+std::string startTime(pid_t pid) {
+  const std::string stat = procText(("/proc/" + std::to_string(pid) + "/stat").c_str());
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos) return {};
+  size_t at = close + 2;  // field 3 onwards
+  for (int field = 3; field < 22 && at < stat.size(); ++field) {
+    at = stat.find(' ', at);
+    if (at == std::string::npos) return {};
+    ++at;
+  }
+  const size_t end = stat.find(' ', at);
+  return stat.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+std::string markerOfThisRun() {
+  const pid_t pid = ::getpid();
+  return std::string(kMarkerTitle) + "\n" + bootId() + "\n" + std::to_string(pid) + "\n" +
+         startTime(pid) + "\n";
+}
+
+// A marker names a run still going when its boot is this one and its pid
+// belongs to a process that started at the same moment.
+bool markerOfLiveRun(const std::string& marker) {
+  std::string lines[4];
+  size_t at = 0;
+  for (std::string& line : lines) {
+    const size_t end = marker.find('\n', at);
+    if (end == std::string::npos) return true;  // not one we can read: leave it
+    line = marker.substr(at, end - at);
+    at = end + 1;
+  }
+  if (lines[0] != kMarkerTitle) return true;
+  if (lines[1] != bootId()) return false;
+  char* end = nullptr;
+  const long pid = std::strtol(lines[2].c_str(), &end, 10);
+  if (lines[2].empty() || *end != '\0' || pid <= 0) return true;
+  return startTime(pid_t(pid)) == lines[3];
+}
+
+bool isFolderName(const char* name) {
+  const size_t prefix = std::strlen(TempFolder::kNamePrefix);
+  if (std::strncmp(name, TempFolder::kNamePrefix, prefix) != 0) return false;
+  const char* rest = name + prefix;
+  if (std::strlen(rest) != 6) return false;
+  return std::all_of(rest, rest + 6, [](char c) { return std::isalnum(uchar(c)); });
+}
+
+// "<digits>_temp.bmp", or the same with the six-character suffix of a write
+// under way.
+bool isOwnFileName(const char* name) {
+  const char* p = name;
+  while (std::isdigit(uchar(*p))) ++p;
+  if (p == name || std::strncmp(p, "_temp.bmp", 9) != 0) return false;
+  p += 9;
+  if (*p == '\0') return true;
+  return *p == '.' && std::strlen(p + 1) == 6;
+}
+
+void removeEndedRun(int baseFd, const char* name) {
+  const int dirFd = ::openat(baseFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dirFd < 0) return;
+  struct stat st;
+  const std::string marker = readSmallFile(dirFd, kMarkerName);
+  if (::fstat(dirFd, &st) != 0 || st.st_uid != ::geteuid() || marker.empty() ||
+      markerOfLiveRun(marker)) {
+    ::close(dirFd);
+    return;
+  }
+  if (DIR* dir = ::fdopendir(::dup(dirFd))) {
+    while (const dirent* entry = ::readdir(dir)) {
+      struct stat file;
+      if (isOwnFileName(entry->d_name) &&
+          ::fstatat(dirFd, entry->d_name, &file, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st_mode))
+        ::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+  }
+  ::unlinkat(dirFd, kMarkerName, 0);
+  ::close(dirFd);
+  ::unlinkat(baseFd, name, AT_REMOVEDIR);  // stays when anything else is in it
+}
+
+}  // namespace
 
 TempFolder::~TempFolder() {
   removeAll();
 }
 
 QString TempFolder::path() const {
-  if (!path_.isEmpty()) return path_;
-  QStringList bases;
-  const QString tmpdir = qEnvironmentVariable("TMPDIR");
-  if (tmpdir.startsWith('/')) bases << tmpdir;
-  bases << QStringLiteral("/tmp");
-  for (QString base : bases) {
-    while (base.size() > 1 && base.endsWith('/')) base.chop(1);
-    if (base == "/") base.clear();
-    QByteArray name = QFile::encodeName(base + "/yinyingfang-XXXXXX");
-    if (::mkdtemp(name.data())) {
-      path_ = QFile::decodeName(name) + '/';
+  if (!path_.isEmpty() || closed_) return path_;
+  for (const QString& base : baseFolders()) {
+    QByteArray name = QFile::encodeName(base + '/' + kNamePrefix + "XXXXXX");
+    if (!::mkdtemp(name.data())) continue;
+    const QString folder = QFile::decodeName(name) + '/';
+    const std::string marker = markerOfThisRun();
+    if (writeFile(folder + kMarkerName, QByteArray::fromStdString(marker))) {
+      path_ = folder;
       break;
     }
+    // A folder that cannot even hold its marker holds nothing else either.
+    deleteFile(folder + kMarkerName);
+    ::rmdir(name.constData());
   }
   return path_;
 }
 
-void TempFolder::recordWritten(const QString& file) {
-  if (path_.isEmpty() || !file.startsWith(path_)) return;
+bool TempFolder::canHold(qint64 bytes) const {
+  const QString folder = path();
+  if (folder.isEmpty() || bytes < 0) return false;
+  const qint64 budget = std::max(kBudgetBytes, 2 * std::max(largest_, bytes));
+  if (heldBytes() + bytes > budget) return false;
+  struct statvfs fs;
+  if (::statvfs(QFile::encodeName(folder).constData(), &fs) != 0) return false;
+  return qint64(fs.f_bavail) * qint64(fs.f_frsize) >= bytes;
+}
+
+bool TempFolder::write(const QString& file, const QByteArray& bytes) {
+  if (!inFolder(file)) return false;
+  largest_ = std::max(largest_, qint64(bytes.size()));
+  if (!canHold(bytes.size()) || !writeFileAtomically(file, bytes)) return false;
+  written_.insert(file, bytes.size());
+  peak_ = std::max(peak_, heldBytes());
+  return true;
+}
+
+bool TempFolder::inFolder(const QString& file) const {
+  if (path_.isEmpty() || !file.startsWith(path_)) return false;
   const QString name = file.mid(path_.size());
-  if (name.isEmpty() || name.contains('/') || name == "." || name == "..") return;
-  written_.insert(file);
+  return !name.isEmpty() && !name.contains('/') && name != "." && name != ".." &&
+         name != kMarkerName;
+}
+
+void TempFolder::recordWritten(const QString& file) {
+  if (inFolder(file)) written_.insert(file, QFileInfo(file).size());
 }
 
 bool TempFolder::wrote(const QString& file) const {
   return written_.contains(file);
 }
 
+void TempFolder::remove(const QString& file) {
+  if (written_.remove(file)) deleteFile(file);
+}
+
+qint64 TempFolder::heldBytes() const {
+  qint64 total = 0;
+  for (qint64 bytes : written_) total += bytes;
+  return total;
+}
+
 void TempFolder::removeAll() {
-  for (const QString& file : std::as_const(written_)) deleteFile(file);
+  for (auto it = written_.cbegin(); it != written_.cend(); ++it) deleteFile(it.key());
   written_.clear();
-  if (!path_.isEmpty()) ::rmdir(QFile::encodeName(path_).constData());
+  if (!path_.isEmpty()) {
+    deleteFile(path_ + kMarkerName);
+    ::rmdir(QFile::encodeName(path_).constData());
+  }
   path_.clear();
+  closed_ = true;
+}
+
+void TempFolder::removeFoldersOfEndedRuns() {
+  for (const QString& base : baseFolders()) {
+    const QByteArray basePath = base.isEmpty() ? QByteArray("/") : QFile::encodeName(base);
+    const int baseFd = ::open(basePath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (baseFd < 0) continue;
+    if (DIR* dir = ::fdopendir(::dup(baseFd))) {
+      while (const dirent* entry = ::readdir(dir)) {
+        struct stat st;
+        if (isFolderName(entry->d_name) &&
+            ::fstatat(baseFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISDIR(st.st_mode) && st.st_uid == ::geteuid())
+          removeEndedRun(baseFd, entry->d_name);
+      }
+      ::closedir(dir);
+    }
+    ::close(baseFd);
+  }
 }
 
 }  // namespace yyf

@@ -28,13 +28,18 @@ uchar overWhite(int channel, int alpha) {
 
 }  // namespace
 
+qint64 bmp24FileBytes(QSize size) {
+  const qint64 stride = (qint64(size.width()) * 3 + 3) & ~qint64(3);
+  return kHeaderBytes + stride * size.height();
+}
+
 QByteArray encodeBmp24(const QImage& image) {
   if (image.isNull()) return {};
   const bool alpha = image.hasAlphaChannel();
   const QImage source = image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   const int width = source.width(), height = source.height();
   const qint64 stride = (qint64(width) * 3 + 3) & ~qint64(3);
-  const qint64 fileBytes = kHeaderBytes + stride * height;
+  const qint64 fileBytes = bmp24FileBytes(source.size());
   if (fileBytes > std::numeric_limits<uint32_t>::max()) return {};
 
   QByteArray out(fileBytes, Qt::Uninitialized);

@@ -11,6 +11,9 @@ namespace yyf {
 // pixels are laid over white. Empty for a null image.
 QByteArray encodeBmp24(const QImage& image);
 
+// The length of that file for a picture of this size.
+qint64 bmp24FileBytes(QSize size);
+
 // Statuses of ConvertToBmp.
 inline constexpr int kConvertOk = 1;
 inline constexpr int kConvertPathMissing = -7;

@@ -2,6 +2,7 @@
 
 #include "platform/files/file_io.h"
 #include "platform/files/file_names.h"
+#include "platform/pictures/exif_orientation.h"
 #include "platform/pictures/picture_decoder.h"
 
 #include <QFileInfo>
@@ -36,12 +37,27 @@ bool stampOf(const QString& path, FileStamp& stamp) {
   return true;
 }
 
-// Loading decodes once to prove the file decodes; a JPEG's smallest DCT
-// scale usually covers this already.
-const QSize kLoadDecodeSize(256, 256);
+// Files are kept as bytes while they all come to this much; beyond it a
+// picture keeps its file open instead, which still holds the contents when
+// the file is renamed, deleted or replaced by another.
+constexpr qint64 kKeptFileBytes = 64LL * 1024 * 1024;
+
+// Decodes kept at once: the picture on show and the few stepped past.
+constexpr int kKeptDecodes = 4;
 
 bool covers(QSize image, QSize atLeast) {
   return image.width() >= atLeast.width() && image.height() >= atLeast.height();
+}
+
+QImage turnedBy(const QImage& upright, int quarters) {
+  static constexpr ExifOrientation kTurns[] = {ExifOrientation::Normal, ExifOrientation::Rotate90,
+                                               ExifOrientation::Rotate180,
+                                               ExifOrientation::Rotate270};
+  return applyOrientation(upright, kTurns[quarters & 3]);
+}
+
+QSize asDrawn(QSize upright, int quarters) {
+  return quarters & 1 ? upright.transposed() : upright;
 }
 
 }  // namespace
@@ -49,51 +65,93 @@ bool covers(QSize image, QSize atLeast) {
 struct PictureStore::Picture {
   QString path;
   FileStamp stamp;
-  QByteArray bytes;  // empty when only the file is kept
-  QSize size;
+  QByteArray bytes;  // or, when empty, the file is read again:
+  int fd = -1;       // from the file kept open; or, without one, by its path
+  QSize size;        // upright
   QImage decoded;
 
-  QByteArray file() const { return bytes.isEmpty() ? readWholeFile(path) : bytes; }
+  ~Picture() {
+    if (fd >= 0) ::close(fd);
+  }
+
+  // The contents as loaded; empty when the file changed since where it is.
+  QByteArray contents() const {
+    if (!bytes.isEmpty()) return bytes;
+    FileStamp now;
+    if (fd >= 0) {
+      struct stat st;
+      if (::fstat(fd, &st) != 0 || st.st_size != stamp.size ||
+          st.st_mtim.tv_sec != stamp.modified.tv_sec ||
+          st.st_mtim.tv_nsec != stamp.modified.tv_nsec)
+        return {};
+      return readWholeDescriptor(fd);
+    }
+    return stampOf(path, now) && now == stamp ? readWholeFile(path) : QByteArray();
+  }
 };
 
 PictureStore::PictureStore() = default;
 PictureStore::~PictureStore() = default;
 
-int PictureStore::load(const QString& path, Keep keep) {
+int PictureStore::load(const QString& path) {
   if (path.isEmpty() || lastHandle_ == INT_MAX) return 0;
   const QString key = QFileInfo(path).absoluteFilePath();
   FileStamp stamp;
   if (!stampOf(key, stamp)) return 0;
-
   std::shared_ptr<Picture> picture = byPath_.value(key).lock();
   if (!picture || !(picture->stamp == stamp)) {
     picture = std::make_shared<Picture>();
     picture->path = key;
     picture->stamp = stamp;
-    QByteArray bytes = readWholeFile(key);
-    picture->size = readPictureSize(bytes);
+    // Only the header is read: the pixels are decoded when they are drawn.
+    if (keptBytes_ + stamp.size <= kKeptFileBytes) {
+      picture->bytes = readWholeFile(key);
+      picture->size = readPictureSize(picture->bytes);
+    } else {
+      picture->fd = openRegularDescriptor(key);
+      QFile file;
+      if (picture->fd >= 0 &&
+          file.open(picture->fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        picture->size = readPictureSize(file);
+      else
+        picture->size = readPictureSize(readWholeFile(key));
+    }
     if (picture->size.isEmpty()) return 0;
-    picture->decoded = decodePicture(bytes, kLoadDecodeSize);
-    if (picture->decoded.isNull()) return 0;
-    if (keep == Keep::Bytes) picture->bytes = std::move(bytes);
+    keptBytes_ += picture->bytes.size();
     byPath_.insert(key, picture);
   }
-  handles_.emplace(++lastHandle_, std::move(picture));
+  return add(std::move(picture), 0, 0);
+}
+
+int PictureStore::add(std::shared_ptr<Picture> picture, int quarters, int from) {
+  handles_.emplace(++lastHandle_, Handle{std::move(picture), quarters & 3, from});
   return lastHandle_;
+}
+
+int PictureStore::turned(int handle) {
+  const Handle* h = find(handle);
+  if (!h || lastHandle_ == INT_MAX) return 0;
+  return add(h->picture, h->quarters + 1, handle);
+}
+
+int PictureStore::turnedFrom(int handle) const {
+  const Handle* h = find(handle);
+  return h && h->quarters != 0 ? h->from : 0;
 }
 
 void PictureStore::release(int handle) {
   const auto it = handles_.find(handle);
   if (it == handles_.end()) return;
-  const QString path = it->second->path;
+  const QString path = it->second.picture->path;
+  if (it->second.picture.use_count() == 1) keptBytes_ -= it->second.picture->bytes.size();
   handles_.erase(it);
   const auto entry = byPath_.constFind(path);
   if (entry != byPath_.constEnd() && entry->expired()) byPath_.erase(entry);
 }
 
-std::shared_ptr<PictureStore::Picture> PictureStore::find(int handle) const {
+const PictureStore::Handle* PictureStore::find(int handle) const {
   const auto it = handles_.find(handle);
-  return it == handles_.end() ? nullptr : it->second;
+  return it == handles_.end() ? nullptr : &it->second;
 }
 
 bool PictureStore::contains(int handle) const {
@@ -101,32 +159,50 @@ bool PictureStore::contains(int handle) const {
 }
 
 QSize PictureStore::size(int handle) const {
-  const auto picture = find(handle);
-  return picture ? picture->size : QSize();
+  const Handle* h = find(handle);
+  return h ? asDrawn(h->picture->size, h->quarters) : QSize();
+}
+
+void PictureStore::keepDecode(const std::shared_ptr<Picture>& picture) const {
+  decoded_.removeIf([&](const std::weak_ptr<Picture>& p) {
+    const auto alive = p.lock();
+    return !alive || alive == picture;
+  });
+  decoded_.append(picture);
+  while (decoded_.size() > kKeptDecodes) {
+    if (const auto oldest = decoded_.takeFirst().lock()) oldest->decoded = QImage();
+  }
 }
 
 QImage PictureStore::image(int handle, QSize atLeast) const {
-  const auto picture = find(handle);
-  if (!picture) return {};
+  const Handle* h = find(handle);
+  if (!h) return {};
   if (atLeast.isEmpty()) return fullImage(handle);
-  if (!covers(picture->decoded.size(), atLeast) && picture->decoded.size() != picture->size) {
-    QImage decoded = decodePicture(picture->file(), atLeast);
-    if (!decoded.isNull()) picture->decoded = std::move(decoded);
+  Picture& picture = *h->picture;
+  const QSize upright = asDrawn(atLeast, h->quarters);
+  if (!covers(picture.decoded.size(), upright) && picture.decoded.size() != picture.size) {
+    QImage decoded = decodePicture(picture.contents(), upright);
+    if (!decoded.isNull()) picture.decoded = std::move(decoded);
   }
-  return picture->decoded;
+  keepDecode(h->picture);
+  return turnedBy(picture.decoded, h->quarters);
 }
 
 QImage PictureStore::fullImage(int handle) const {
-  const auto picture = find(handle);
-  return picture ? decodePicture(picture->file()) : QImage();
+  const Handle* h = find(handle);
+  if (!h) return {};
+  // A file changed in place since it was loaded gives what was shown of it.
+  QImage full = decodePicture(h->picture->contents());
+  if (full.isNull()) full = h->picture->decoded;
+  return turnedBy(full, h->quarters);
 }
 
 qint64 PictureStore::retainedBytes() const {
   qint64 total = 0;
   std::unordered_set<const Picture*> counted;
-  for (const auto& [handle, picture] : handles_) {
-    if (!counted.insert(picture.get()).second) continue;
-    total += picture->bytes.size() + picture->decoded.sizeInBytes();
+  for (const auto& [handle, h] : handles_) {
+    if (!counted.insert(h.picture.get()).second) continue;
+    total += h.picture->bytes.size() + h.picture->decoded.sizeInBytes();
   }
   return total;
 }

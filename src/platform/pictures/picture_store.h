@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
+#include <QList>
 #include <QSize>
 #include <QString>
 
@@ -11,9 +12,13 @@
 
 namespace yyf {
 
-// Loaded pictures by integer handle (0 = none). A handle keeps the file's
-// compressed bytes, so it does not change when the file does, plus the last
-// decode asked of it; full-size pixels are made only on request.
+// Loaded pictures by integer handle (0 = none). A handle keeps what the file
+// held when it was loaded, so it does not change when the file does: its
+// compressed bytes, or past a memory budget the file kept open. Loading
+// reads headers only; pixels are decoded on request, and only the last few
+// decodes are kept. A handle
+// can stand for its picture turned by quarter turns clockwise: the turn is
+// made in memory, at the size asked for.
 class PictureStore {
  public:
   PictureStore();
@@ -21,23 +26,26 @@ class PictureStore {
   PictureStore(const PictureStore&) = delete;
   PictureStore& operator=(const PictureStore&) = delete;
 
-  // What a handle keeps of its file: the bytes, so it is immune to the file
-  // changing later; or only the path, for files the tool itself wrote and
-  // keeps to itself (a turned copy is a large uncompressed bitmap).
-  enum class Keep { Bytes, FileOnly };
-
   // A new handle > 0, never handed out before in this run; 0 for an empty
-  // path or a file that does not decode. An unchanged file that a live handle
+  // path or a file whose header gives no picture size. A file that fails
+  // to decode past its header draws nothing. An unchanged file that a live handle
   // already holds shares that handle's data.
-  int load(const QString& path, Keep keep = Keep::Bytes);
+  int load(const QString& path);
+
+  // A new handle for the picture of handle turned a further quarter turn
+  // clockwise; 0 for 0 or an unknown handle.
+  int turned(int handle);
+  // The handle a turned one was made from; 0 for a handle that is not turned.
+  int turnedFrom(int handle) const;
+
   // 0 and unknown handles are ignored.
   void release(int handle);
   bool contains(int handle) const;
-  // Upright pixel size; empty for an unknown handle.
+  // Pixel size as drawn (upright, then turned); empty for an unknown handle.
   QSize size(int handle) const;
-  // A decode covering atLeast (upright), kept until a larger one is asked for.
+  // A decode covering atLeast (as drawn).
   QImage image(int handle, QSize atLeast) const;
-  // The whole picture; not kept.
+  // The whole picture as drawn; not kept.
   QImage fullImage(int handle) const;
 
   // Bytes the live handles hold, files and decodes, each shared piece once.
@@ -45,11 +53,21 @@ class PictureStore {
 
  private:
   struct Picture;
-  std::shared_ptr<Picture> find(int handle) const;
+  struct Handle {
+    std::shared_ptr<Picture> picture;
+    int quarters = 0;  // clockwise
+    int from = 0;
+  };
+  const Handle* find(int handle) const;
+  int add(std::shared_ptr<Picture> picture, int quarters, int from);
+  void keepDecode(const std::shared_ptr<Picture>& picture) const;
 
-  std::unordered_map<int, std::shared_ptr<Picture>> handles_;
+  std::unordered_map<int, Handle> handles_;
   QHash<QString, std::weak_ptr<Picture>> byPath_;
+  // The pictures whose decode is kept, most recent last.
+  mutable QList<std::weak_ptr<Picture>> decoded_;
   int lastHandle_ = 0;
+  qint64 keptBytes_ = 0;  // files held as bytes
 };
 
 }  // namespace yyf

@@ -1,5 +1,4 @@
 target_sources(yyf_core PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/bitmap_object.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bmp_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exif_orientation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/jpeg_decoder.cpp

@@ -65,8 +65,9 @@ class LifeCycleTest : public QObject {
     QCOMPARE(w.打印机1, f.services.printer.get());
   }
 
-  // Closing deletes the turned copies the entries still name, never a
-  // picture of the user's own, whatever its name.
+  // Turned pictures leave nothing on disk to delete; closing never deletes
+  // a picture of the user's own, whatever its name, nor a file of that
+  // name in the temporary folder itself.
   void closingDeletesOnlyWhatThisRunWrote() {
     QTemporaryDir dir;
     const QString own = writePicture(dir.filePath("holiday_temp.bmp"), 40, 30);
@@ -78,22 +79,26 @@ class LifeCycleTest : public QObject {
     entries[1].Path = wide;
     entries[2].Path = wide2;
     for (PictureEntry& e : entries) e.Picture = f.tool.pictures.load(e.Path);
+    QList<QString> planted;
+    for (const PictureEntry& e : entries)
+      planted.append(writePicture(
+          QDir(QDir::tempPath()).filePath(QString::number(e.Picture) + "_temp.bmp"), 4, 3));
     f.state().PictureFiles.replace(std::move(entries));
     for (int i = 1; i <= 3; ++i) {
       f.state().CurrentIndex = i;
       ShowPicture(f.tool);
     }
-    const QString turned1 = f.state().PictureFiles.at(1).Path;
     const QString turned2 = f.state().PictureFiles.at(2).Path;
-    const QString turned3 = f.state().PictureFiles.at(3).Path;
-    QVERIFY(turned1.endsWith("_temp.bmp") && turned1 != own);
-    QVERIFY(QFile::exists(turned2) && QFile::exists(turned3));
+    QVERIFY(turned2.startsWith(f.tool.tempFolder.path()) && turned2.endsWith("_temp.bmp"));
+    QVERIFY(QDir(f.tool.tempFolder.path()).entryList(QDir::Files).isEmpty());
     // The user's own file is selected as it is.
     f.state().PictureFiles.at(1).Path = own;
     f.w().close();
     QVERIFY(QFile::exists(own));
-    QVERIFY(!QFile::exists(turned2));
-    QVERIFY(!QFile::exists(turned3));
+    for (const QString& file : planted) {
+      QVERIFY(QFile::exists(file));
+      QFile::remove(file);
+    }
   }
 
   void closingWithNothingSelectedDeletesNothing() {
@@ -104,11 +109,9 @@ class LifeCycleTest : public QObject {
     QVERIFY(QFile::exists(own));
   }
 
-  // At the end the private folder goes, with every turned copy this run
-  // wrote, also those of pictures deselected long ago.
+  // At the end the private folder goes, with everything this run wrote.
   void cleanUpRemovesThePrivateFolder() {
     QString folder;
-    QString deselected;
     {
       QTemporaryDir dir;
       ToolFixture f;
@@ -118,13 +121,10 @@ class LifeCycleTest : public QObject {
       f.state().PictureFiles.replace(std::move(entries));
       f.state().CurrentIndex = 1;
       ShowPicture(f.tool);
-      deselected = f.state().PictureFiles.at(1).Path;
       folder = f.tool.tempFolder.path();
-      f.state().PictureFiles.replace({});
-      f.state().CurrentIndex = 0;
-      QVERIFY(QFile::exists(deselected));
+      QVERIFY(f.tool.tempFolder.write(folder + "9_temp.bmp", "bytes"));
+      QVERIFY(QFileInfo::exists(folder));
     }
-    QVERIFY(!QFile::exists(deselected));
     QVERIFY(!QFileInfo::exists(folder));
   }
 

@@ -123,24 +123,27 @@ class SelectionTest : public QObject {
     QCOMPARE(b.sizePane(), sizeText(6));
   }
 
-  // Ctrl+clicks on items 9, 3 and 7: the list keeps list order, the last one
-  // is on show, and the buttons then step through it without wrapping.
+  // Ctrl+clicks on items 9, 3 and 7: the list keeps list order, the item
+  // just clicked is on show, and the buttons then step through it without
+  // wrapping. Files that stay selected keep their entries.
   void ctrlClicksThenStepping() {
     Browser b(folder_);
     b.ctrlClick(9);
     QCOMPARE(b.titles(), QStringList{"p09.png"});
-    QList<int> before = b.handles();
+    const int nine = b.handles().first();
     b.ctrlClick(3);
-    QVERIFY(b.released(before));
-    before = b.handles();
+    QCOMPARE(b.handles().last(), nine);
+    QCOMPARE(b.s().CurrentIndex, 1);
+    QVERIFY(!b.previous());
+    QVERIFY(b.next());
     b.ctrlClick(7);
-    QVERIFY(b.released(before));
     QCOMPARE(b.titles(), (QStringList{"p03.png", "p07.png", "p09.png"}));
-    QCOMPARE(b.s().CurrentIndex, 3);
+    QCOMPARE(b.handles().last(), nine);
+    QCOMPARE(b.s().CurrentIndex, 2);
     QVERIFY(b.previous());
-    QVERIFY(!b.next());
-    QCOMPARE(b.sizePane(), sizeText(9));
-    QVERIFY(near(b.shown(), colourOf(9)));
+    QVERIFY(b.next());
+    QCOMPARE(b.sizePane(), sizeText(7));
+    QVERIFY(near(b.shown(), colourOf(7)));
     for (const PictureEntry& e : b.s().PictureFiles) {
       QVERIFY(b.f.tool.pictures.contains(e.Picture));
       QCOMPARE(e.DrawHeight, 406);  // laid out for the page, each one
@@ -155,10 +158,10 @@ class SelectionTest : public QObject {
       bool next;
     };
     MainWindow& w = b.f.w();
-    const Step steps[] = {{w.按钮_上一张, 2, 7, true, true},
-                          {w.按钮_上一张, 1, 3, false, true},
+    const Step steps[] = {{w.按钮_上一张, 1, 3, false, true},
                           {w.按钮_下一张, 2, 7, true, true},
-                          {w.按钮_下一张, 3, 9, true, false}};
+                          {w.按钮_下一张, 3, 9, true, false},
+                          {w.按钮_上一张, 2, 7, true, true}};
     const QList<int> handles = b.handles();
     for (const Step& step : steps) {
       QTest::mouseClick(step.button, Qt::LeftButton);
@@ -169,6 +172,30 @@ class SelectionTest : public QObject {
       QCOMPARE(b.next(), step.next);
       QCOMPARE(b.handles(), handles);  // stepping reloads nothing
     }
+  }
+
+  // Shift+click extends the selection: the entries already there keep their
+  // pictures, the new ones are loaded, the clicked one is on show.
+  void extendingKeepsWhatStaysSelected() {
+    Browser b(folder_);
+    b.click(2);
+    b.click(4, Qt::ShiftModifier);
+    QCOMPARE(b.titles(), (QStringList{"p02.png", "p03.png", "p04.png"}));
+    const QList<int> first = b.handles();
+    b.click(6, Qt::ShiftModifier);
+    QCOMPARE(b.titles(), (QStringList{"p02.png", "p03.png", "p04.png", "p05.png", "p06.png"}));
+    QCOMPARE(b.handles().mid(0, 2), first.mid(0, 2));
+    QCOMPARE(b.s().CurrentIndex, 5);
+    QCOMPARE(b.sizePane(), sizeText(6));
+    // Shrinking keeps them too, and releases what left.
+    const QList<int> five = b.handles();
+    b.click(3, Qt::ShiftModifier);
+    QCOMPARE(b.titles(), (QStringList{"p02.png", "p03.png"}));
+    QCOMPARE(b.handles().first(), five.first());
+    QVERIFY(b.released(five.mid(2, 3)));
+    QCOMPARE(b.s().CurrentIndex, 2);
+    QVERIFY(b.previous());
+    QVERIFY(!b.next());
   }
 
   // Ctrl+click on the focused item changes the selection but not the
@@ -257,7 +284,8 @@ class SelectionTest : public QObject {
     QCOMPARE(e.Rotated, 1);  // the placement is left for the next layout
     QCOMPARE(QRect(e.DrawLeft, e.DrawTop, e.DrawWidth, e.DrawHeight),
              QRect(turned.DrawLeft, turned.DrawTop, turned.DrawWidth, turned.DrawHeight));
-    QVERIFY(QFile::exists(turned.Path));
+    // The turn was made in memory: no bitmap of it was left on disk.
+    QVERIFY(!QFile::exists(turned.Path));
 
     QTest::mouseClick(b.f.w().单选框_横向, Qt::LeftButton);
     QCOMPARE(e.Path, wide.path() + "/wide.png");
@@ -266,23 +294,21 @@ class SelectionTest : public QObject {
   }
 
   // The selection can change without the focus moving, so without the list
-  // being rebuilt. Only entries still paired with their own file get it
-  // back; the others keep their turned copies.
+  // being rebuilt. Restoring goes back to each entry's own file all the
+  // same: what the list shows now does not matter.
   void restoreWithChangedSelection_data() {
     QTest::addColumn<QList<int>>("selection");
-    QTest::addColumn<QList<bool>>("restored");
-    QTest::newRow("unchanged") << QList<int>{0, 1} << QList<bool>{true, true};
-    QTest::newRow("second deselected") << QList<int>{0} << QList<bool>{true, false};
-    QTest::newRow("more selected than entries") << QList<int>{0, 1, 2} << QList<bool>{true, true};
-    QTest::newRow("shifted by one") << QList<int>{1, 2} << QList<bool>{false, false};
-    QTest::newRow("second replaced") << QList<int>{0, 2} << QList<bool>{true, false};
-    QTest::newRow("first dropped") << QList<int>{1} << QList<bool>{false, false};
-    QTest::newRow("nothing selected") << QList<int>{} << QList<bool>{false, false};
+    QTest::newRow("unchanged") << QList<int>{0, 1};
+    QTest::newRow("second deselected") << QList<int>{0};
+    QTest::newRow("more selected than entries") << QList<int>{0, 1, 2};
+    QTest::newRow("shifted by one") << QList<int>{1, 2};
+    QTest::newRow("second replaced") << QList<int>{0, 2};
+    QTest::newRow("first dropped") << QList<int>{1};
+    QTest::newRow("nothing selected") << QList<int>{};
   }
 
   void restoreWithChangedSelection() {
     QFETCH(QList<int>, selection);
-    QFETCH(QList<bool>, restored);
     QTemporaryDir wide;
     for (int k = 0; k < 3; ++k) {
       QImage picture(300 + 10 * k, 200, QImage::Format_RGB32);
@@ -294,7 +320,9 @@ class SelectionTest : public QObject {
     b.ctrlClick(1);
     QCOMPARE(b.s().PictureFiles.count(), 2);
     const QList<int> turned = b.handles();
+    for (const PictureEntry& e : b.s().PictureFiles) QVERIFY(e.Path.endsWith("_temp.bmp"));
 
+    QSignalBlocker quiet(b.list);
     b.list.clearSelection();
     for (int item : selection) b.list.item(item)->setSelected(true);
     QCOMPARE(b.s().PictureFiles.count(), 2);  // no rebuild
@@ -302,24 +330,19 @@ class SelectionTest : public QObject {
 
     for (int i = 1; i <= 2; ++i) {
       const PictureEntry& e = b.s().PictureFiles.at(i);
-      if (restored[i - 1]) {
-        QCOMPARE(e.Path, wide.filePath(QStringLiteral("w%1.png").arg(i - 1)));
-        QCOMPARE(b.f.tool.pictures.size(e.Picture), QSize(300 + 10 * (i - 1), 200));
-        QVERIFY(!b.f.tool.pictures.contains(turned[i - 1]));
-      } else {
-        QVERIFY(e.Path.endsWith("_temp.bmp"));
-        QCOMPARE(e.Picture, turned[i - 1]);
-        QVERIFY(b.f.tool.pictures.contains(e.Picture));
-      }
+      QCOMPARE(e.Path, wide.filePath(QStringLiteral("w%1.png").arg(i - 1)));
+      QCOMPARE(b.f.tool.pictures.size(e.Picture), QSize(300 + 10 * (i - 1), 200));
+      QVERIFY(!b.f.tool.pictures.contains(turned[i - 1]));
     }
   }
 
-  // The marker is an exact, case-sensitive part of the path: a file of the
-  // user's own that carries it is loaded again from its folder.
+  // What was turned is known from the entry's own record, never from the
+  // name: a file of the user's own that looks like a turned copy is left as
+  // it was loaded.
   void userFileNamedLikeATurnedCopy_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("reloaded");
-    QTest::newRow("marker") << "a_temp.bmp" << true;
+    QTest::newRow("marker") << "a_temp.bmp" << false;
     QTest::newRow("marker in upper case") << "a_TEMP.BMP" << false;
   }
 

@@ -1,9 +1,7 @@
-// The 24-bit BMP writer byte for byte, ConvertToBmp's statuses and the
-// working bitmap's turn.
+// The 24-bit BMP writer byte for byte and ConvertToBmp's statuses.
 
 #include "picture_fixtures.h"
 
-#include "platform/pictures/bitmap_object.h"
 #include "platform/pictures/bmp_writer.h"
 #include "platform/pictures/picture_decoder.h"
 
@@ -49,9 +47,8 @@ class BmpWriterTest : public QObject {
   void convertReportsStatus_data();
   void convertReportsStatus();
   void convertKeepsPixelsAndTurnsUpright();
-  void bitmapTurnsClockwise();
-  void bitmapWithoutPictureGivesNoData();
-  void failedLoadForgetsThePreviousBitmap();
+  void fileLengthIsKnownBeforeWriting_data();
+  void fileLengthIsKnownBeforeWriting();
 };
 
 void BmpWriterTest::writesExactBytes() {
@@ -148,42 +145,20 @@ void BmpWriterTest::convertKeepsPixelsAndTurnsUpright() {
   QVERIFY(qAbs(back.pixelColor(16, 16).blue() - 255) < 16 && back.pixelColor(16, 16).red() < 16);
 }
 
-void BmpWriterTest::bitmapTurnsClockwise() {
-  QTemporaryDir dir;
-  const QImage source = threeByTwo();
-  const QString path = writeFixture(dir.path(), "in.bmp", encodeBmp24(source));
-  BitmapObject work;
-  QVERIFY(work.loadBmp(path));
-  work.rotateClockwise();
-  const QByteArray bmp = work.data();
-  QCOMPARE(u16(bmp, 28), quint16(24));
-  const QImage turned = decodePicture(bmp);
-  QCOMPARE(turned.size(), QSize(2, 3));
-  const int h = source.height();
-  for (int y = 0; y < source.height(); ++y)
-    for (int x = 0; x < source.width(); ++x)
-      QCOMPARE(turned.pixel(h - 1 - y, x), source.pixel(x, y));
-  // The top-left source pixel lands at the top-right corner.
-  QCOMPARE(turned.pixel(1, 0), source.pixel(0, 0));
+// What a turned copy will take on disk is known from its size alone.
+void BmpWriterTest::fileLengthIsKnownBeforeWriting_data() {
+  QTest::addColumn<QSize>("size");
+  QTest::newRow("3 x 2, padded rows") << QSize(3, 2);
+  QTest::newRow("4 x 1, no padding") << QSize(4, 1);
+  QTest::newRow("1 x 5") << QSize(1, 5);
+  QTest::newRow("301 x 7") << QSize(301, 7);
 }
 
-void BmpWriterTest::bitmapWithoutPictureGivesNoData() {
-  BitmapObject work;
-  QVERIFY(work.data().isEmpty());
-  work.rotateClockwise();
-  QVERIFY(work.data().isEmpty());
-}
-
-void BmpWriterTest::failedLoadForgetsThePreviousBitmap() {
-  QTemporaryDir dir;
-  BitmapObject work;
-  QVERIFY(work.loadBmp(writeFixture(dir.path(), "in.bmp", encodeBmp24(threeByTwo()))));
-  QVERIFY(!work.loadBmp(dir.filePath("missing.bmp")));
-  QVERIFY(work.data().isEmpty());
-  QVERIFY(work.loadBmp(writeFixture(dir.path(), "in.bmp", encodeBmp24(threeByTwo()))));
-  // Only BMP content loads; a PNG is refused even when it decodes.
-  QVERIFY(!work.loadBmp(writeFixture(dir.path(), "x.bmp", pngBytes(threeByTwo()))));
-  QVERIFY(work.data().isEmpty());
+void BmpWriterTest::fileLengthIsKnownBeforeWriting() {
+  QFETCH(QSize, size);
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Qt::gray);
+  QCOMPARE(bmp24FileBytes(size), qint64(encodeBmp24(image).size()));
 }
 
 QTEST_GUILESS_MAIN(BmpWriterTest)

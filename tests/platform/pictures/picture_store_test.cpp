@@ -3,10 +3,12 @@
 
 #include "picture_fixtures.h"
 
+#include "platform/pictures/bmp_writer.h"
 #include "platform/pictures/picture_store.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,7 +38,12 @@ class PictureStoreTest : public QObject {
   void imageCoversWhatIsAsked();
   void fullImageIsWholeAndNotKept();
   void handleOutlivesTheFile();
-  void keepingOnlyTheFile();
+  void fileCutAfterItsHeaderDrawsNothing();
+  void largeFileIsKeptOpen();
+  void turnedHandleTurnsInMemory();
+  void turnsAddUp_data();
+  void turnsAddUp();
+  void fewDecodesAreKept();
   void unchangedFileSharesData();
   void changedFileIsLoadedAnew();
   void releaseForgetsOnlyThatHandle();
@@ -70,8 +77,6 @@ void PictureStoreTest::badPathsGiveZero_data() {
   QTest::newRow("empty file") << "empty.jpg" << QByteArray("");
   QTest::newRow("text named jpg") << "text.jpg" << QByteArray("hello, no picture");
   QTest::newRow("header only") << "header.jpg" << jpeg(QSize(64, 48)).left(300);
-  QTest::newRow("png cut") << "cut.png"
-                           << pngBytes(quadrantImage(QSize(64, 48), kColours)).left(60);
 }
 
 void PictureStoreTest::badPathsGiveZero() {
@@ -132,27 +137,116 @@ void PictureStoreTest::handleOutlivesTheFile() {
   QCOMPARE(store.image(handle, QSize(64, 48)).pixelColor(8, 8).red() > 240, true);
 }
 
-// A large bitmap of the tool's own is kept as its file, not as a copy of
-// its bytes; it still gives its whole picture on request.
-void PictureStoreTest::keepingOnlyTheFile() {
-  QImage picture(2000, 1500, QImage::Format_RGB32);
-  picture.fill(qRgb(10, 200, 30));
-  const QString path = dir_.filePath("own.bmp");
-  QVERIFY(picture.save(path, "BMP"));
-  const qint64 fileBytes = QFileInfo(path).size();
+// Loading reads the header only: a file cut short after it is laid out by
+// its size but draws nothing.
+void PictureStoreTest::fileCutAfterItsHeaderDrawsNothing() {
   PictureStore store;
-  const int copied = store.load(path);
-  QVERIFY(store.retainedBytes() >= fileBytes);
-  store.release(copied);
-  QCOMPARE(store.retainedBytes(), 0);
-  const int kept = store.load(path, PictureStore::Keep::FileOnly);
-  QVERIFY(kept > 0);
-  QVERIFY2(store.retainedBytes() < fileBytes / 4, QByteArray::number(store.retainedBytes()));
-  QCOMPARE(store.size(kept), QSize(2000, 1500));
-  const QImage full = store.fullImage(kept);
-  QCOMPARE(full.size(), QSize(2000, 1500));
-  QCOMPARE(full.pixel(1999, 1499), qRgb(10, 200, 30));
-  QCOMPARE(store.image(kept, QSize(200, 150)).pixel(5, 5), qRgb(10, 200, 30));
+  const int handle = store.load(writeFixture(
+      dir_.path(), "cut.png", pngBytes(quadrantImage(QSize(64, 48), kColours)).left(60)));
+  QVERIFY(handle > 0);
+  QCOMPARE(store.size(handle), QSize(64, 48));
+  QVERIFY(store.image(handle, QSize(64, 48)).isNull());
+  QVERIFY(store.fullImage(handle).isNull());
+}
+
+// A file too large to copy into memory is held open: renamed or deleted,
+// it still gives its picture; rewritten in place, what was shown of it.
+void PictureStoreTest::largeFileIsKeptOpen() {
+  const QSize size(4800, 4800);
+  QImage corner(1, 1, QImage::Format_RGB32);
+  QByteArray header = encodeBmp24(corner).left(54);
+  qToLittleEndian<qint32>(size.width(), header.data() + 18);
+  qToLittleEndian<qint32>(size.height(), header.data() + 22);
+  const qint64 length = bmp24FileBytes(size);
+  qToLittleEndian<quint32>(quint32(length), header.data() + 2);
+  qToLittleEndian<quint32>(quint32(length - 54), header.data() + 34);
+  const QString path = writeFixture(dir_.path(), "scan.bmp", header);
+  QVERIFY(QFile::resize(path, length));  // black, and sparse on disk
+  PictureStore store;
+  const int handle = store.load(path);
+  QVERIFY(handle > 0);
+  QVERIFY2(store.retainedBytes() < length / 10, QByteArray::number(store.retainedBytes()));
+  QVERIFY(QFile::rename(path, dir_.filePath("moved.bmp")));
+  QVERIFY(QFile::remove(dir_.filePath("moved.bmp")));
+  const QImage shown = store.image(handle, QSize(480, 480));
+  QVERIFY(!shown.isNull());
+  QCOMPARE(shown.pixel(10, 10), qRgb(0, 0, 0));
+  QCOMPARE(store.fullImage(handle).size(), size);
+}
+
+// A turned handle shows the same picture a quarter turn clockwise: pixel
+// (x, y) of an H-row picture lands at column H - 1 - y, row x. Nothing is
+// decoded or kept twice for it, and it outlives the handle it came from.
+void PictureStoreTest::turnedHandleTurnsInMemory() {
+  QImage source(7, 4, QImage::Format_RGB32);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 7; ++x) source.setPixel(x, y, qRgb(x * 30, y * 60, 200));
+  PictureStore store;
+  const int upright = store.load(writeFixture(dir_.path(), "p.png", pngBytes(source)));
+  const qint64 held = store.retainedBytes();
+  const int turned = store.turned(upright);
+  QVERIFY(turned > upright);
+  QCOMPARE(store.turnedFrom(turned), upright);
+  QCOMPARE(store.turnedFrom(upright), 0);
+  QCOMPARE(store.size(turned), QSize(4, 7));
+  QCOMPARE(store.retainedBytes(), held);
+  store.release(upright);
+  const QImage full = store.fullImage(turned).convertToFormat(QImage::Format_RGB32);
+  QCOMPARE(full.size(), QSize(4, 7));
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 7; ++x) QCOMPARE(full.pixel(3 - y, x), source.pixel(x, y));
+  QCOMPARE(store.image(turned, QSize(4, 7)).convertToFormat(QImage::Format_RGB32), full);
+  QCOMPARE(store.turned(0), 0);
+  QCOMPARE(store.turned(upright), 0);  // released
+}
+
+void PictureStoreTest::turnsAddUp_data() {
+  QTest::addColumn<int>("turns");
+  QTest::addColumn<QSize>("size");
+  QTest::addColumn<int>("topLeftQuadrant");  // of the upright picture, clockwise from top-left
+  QTest::newRow("one") << 1 << QSize(48, 64) << 3;
+  QTest::newRow("two") << 2 << QSize(64, 48) << 2;
+  QTest::newRow("three") << 3 << QSize(48, 64) << 1;
+  QTest::newRow("four") << 4 << QSize(64, 48) << 0;
+}
+
+void PictureStoreTest::turnsAddUp() {
+  QFETCH(int, turns);
+  QFETCH(QSize, size);
+  QFETCH(int, topLeftQuadrant);
+  // Quadrants red, green (top right), white (bottom right), blue (bottom left).
+  const QColor clockwise[] = {Qt::red, Qt::green, Qt::white, Qt::blue};
+  PictureStore store;
+  int handle = store.load(writeFixture(
+      dir_.path(), "q.png",
+      pngBytes(quadrantImage(QSize(64, 48), {Qt::red, Qt::green, Qt::blue, Qt::white}))));
+  for (int k = 0; k < turns; ++k) handle = store.turned(handle);
+  QCOMPARE(store.size(handle), size);
+  const QImage full = store.fullImage(handle);
+  QCOMPARE(full.size(), size);
+  QCOMPARE(full.pixelColor(2, 2), clockwise[topLeftQuadrant]);
+  QCOMPARE(store.image(handle, size / 2).pixelColor(1, 1), clockwise[topLeftQuadrant]);
+}
+
+// Stepping through many pictures keeps only the last few decodes.
+void PictureStoreTest::fewDecodesAreKept() {
+  PictureStore store;
+  QList<int> handles;
+  for (int k = 0; k < 12; ++k)
+    handles.append(store.load(
+        writeFixture(dir_.path(), QStringLiteral("p%1.jpg").arg(k), jpeg(QSize(800, 600)))));
+  const qint64 files = store.retainedBytes();
+  qint64 oneDecode = 0;
+  for (int handle : handles) {
+    const qint64 before = store.retainedBytes();
+    QVERIFY(!store.image(handle, QSize(800, 600)).isNull());
+    oneDecode = std::max(oneDecode, store.retainedBytes() - before);
+  }
+  QVERIFY(oneDecode > 0);
+  QVERIFY2(store.retainedBytes() <= files + 4 * oneDecode,
+           QByteArray::number(store.retainedBytes() - files));
+  // A picture whose decode went is decoded again on request.
+  QCOMPARE(store.image(handles.first(), QSize(800, 600)).size(), QSize(800, 600));
 }
 
 void PictureStoreTest::unchangedFileSharesData() {

@@ -1,17 +1,20 @@
-// Reading an entry's size and turning it into a temporary bitmap, on real
-// files, the real picture store and the real temporary folder.
+// Reading an entry's size, turning it, and the full-size turned copy a page
+// is drawn through, on real files, the real picture store and the real
+// temporary folder.
 
 #include "picture_fixtures.h"
 
 #include "platform/files/temp_folder.h"
-#include "platform/pictures/bitmap_object.h"
+#include "platform/pictures/bmp_writer.h"
+#include "platform/pictures/exif_orientation.h"
 #include "platform/pictures/picture_decoder.h"
 #include "platform/pictures/picture_store.h"
 #include "render/picture_loading.h"
 
+#include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
 
 using namespace yyf;
 using namespace yyf::testing;
@@ -32,24 +35,34 @@ QImage corners(QSize size) {
   return image;
 }
 
-struct BmpHeader {
-  int width = 0, height = 0, bits = 0;
-};
-
-BmpHeader bmpHeader(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  const QByteArray b = file.read(54);
-  if (b.size() < 54 || !b.startsWith("BM")) return {};
-  return {qFromLittleEndian<qint32>(b.constData() + 18),
-          qFromLittleEndian<qint32>(b.constData() + 22),
-          qFromLittleEndian<quint16>(b.constData() + 28)};
-}
-
 QImage decodeFile(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? decodePicture(file.readAll()) : QImage();
 }
+
+// The files of the private folder but its marker.
+QStringList filesIn(const TempFolder& temp) {
+  return QDir(temp.path()).entryList(QDir::Files);
+}
+
+// Mounts a tmpfs of the given size for one test; unmounts it after.
+class SmallTmpfs {
+ public:
+  explicit SmallTmpfs(const QString& size) {
+    QVERIFY(dir_.isValid());
+    mounted_ = QProcess::execute("mount",
+                                 {"-t", "tmpfs", "-o", "size=" + size, "tmpfs", dir_.path()}) == 0;
+  }
+  ~SmallTmpfs() {
+    if (mounted_) QProcess::execute("umount", {dir_.path()});
+  }
+  bool mounted() const { return mounted_; }
+  QString path() const { return dir_.path(); }
+
+ private:
+  QTemporaryDir dir_;
+  bool mounted_ = false;
+};
 
 }  // namespace
 
@@ -60,16 +73,23 @@ class PictureLoadingTest : public QObject {
   void init();
   void tempBitmapPathNamesTheHandle_data();
   void tempBitmapPathNamesTheHandle();
-  void readsHeightThenWidth();
+  void readsHeightThenWidthOfTheLoadedPicture();
+  void sizeOutlivesTheFile();
   void unreadableSizeIsZero();
-  void oneTurnMakesAPortraitBmp();
+  void oneTurnIsMadeInMemory();
   void twoTurnsGiveHalfATurn();
-  void handleZeroWritesZeroTempBmp();
-  void undecodableSourceLeavesEmptyBitmap();
-  void failedTurnDoesNotPickUpAStaleBitmap();
+  void restoreGoesBackToTheSource();
+  void entryWithoutPictureIsNotTurned();
+  void noRoomForTheCopyKeepsItUpright();
+  void pageCopyIsTodaysBitmap_data();
+  void pageCopyIsTodaysBitmap();
+  void pageCopyThatCannotBeWrittenStillDraws();
+  void uprightPageWritesNothing();
   void turnFollowsExifOrientation();
 
  private:
+  PictureEntry entryOf(const QString& path);
+
   QTemporaryDir dir_;
   PictureStore store_;
   std::unique_ptr<TempFolder> temp_;
@@ -79,6 +99,13 @@ class PictureLoadingTest : public QObject {
 void PictureLoadingTest::init() {
   temp_ = std::make_unique<TempFolder>();
   landscape_ = writeFixture(dir_.path(), "landscape.png", pngBytes(corners(QSize(4000, 3000))));
+}
+
+PictureEntry PictureLoadingTest::entryOf(const QString& path) {
+  PictureEntry entry;
+  entry.Path = entry.Source = path;
+  entry.Picture = store_.load(path);
+  return entry;
 }
 
 void PictureLoadingTest::tempBitmapPathNamesTheHandle_data() {
@@ -97,126 +124,193 @@ void PictureLoadingTest::tempBitmapPathNamesTheHandle() {
   QVERIFY(temp_->path().endsWith('/') && !path.contains("//"));
 }
 
-void PictureLoadingTest::readsHeightThenWidth() {
-  PictureEntry entry;
-  entry.Path = landscape_;
-  const PictureSize size = ReadPictureSize(entry);
+void PictureLoadingTest::readsHeightThenWidthOfTheLoadedPicture() {
+  const PictureEntry entry = entryOf(landscape_);
+  const PictureSize size = ReadPictureSize(entry, store_);
   QCOMPARE(size.Height, 3000);
   QCOMPARE(size.Width, 4000);
 }
 
+// Sizes come from what was loaded: a file replaced or deleted afterwards
+// changes nothing.
+void PictureLoadingTest::sizeOutlivesTheFile() {
+  const QString path = writeFixture(dir_.path(), "p.png", pngBytes(corners(QSize(60, 40))));
+  const PictureEntry entry = entryOf(path);
+  writeFixture(dir_.path(), "p.png", pngBytes(corners(QSize(10, 90))));
+  QCOMPARE(ReadPictureSize(entry, store_).Width, 60);
+  QVERIFY(QFile::remove(path));
+  QCOMPARE(ReadPictureSize(entry, store_).Height, 40);
+}
+
 void PictureLoadingTest::unreadableSizeIsZero() {
-  PictureEntry entry;
   for (const QString& path : {QString(), dir_.filePath("missing.jpg"),
                               writeFixture(dir_.path(), "text.jpg", "no picture")}) {
-    entry.Path = path;
-    const PictureSize size = ReadPictureSize(entry);
+    const PictureEntry entry = entryOf(path);
+    QCOMPARE(entry.Picture, 0);
+    const PictureSize size = ReadPictureSize(entry, store_);
     QCOMPARE(size.Height, 0);
     QCOMPARE(size.Width, 0);
   }
 }
 
-void PictureLoadingTest::oneTurnMakesAPortraitBmp() {
-  PictureEntry entry;
-  entry.Path = landscape_;
-  entry.Picture = store_.load(landscape_);
+// The turn itself writes nothing: the entry names the copy a page at full
+// resolution will be drawn through, and shows the picture turned.
+void PictureLoadingTest::oneTurnIsMadeInMemory() {
+  PictureEntry entry = entryOf(landscape_);
   const int before = entry.Picture;
-  BitmapObject work;
-  RotateEntryClockwise(entry, store_, *temp_, work);
+  QVERIFY(RotateEntryClockwise(entry, store_, *temp_));
 
   QCOMPARE(entry.Rotated, 1);
   QCOMPARE(entry.Path, temp_->path() + QString::number(before) + "_temp.bmp");
-  QVERIFY(temp_->wrote(entry.Path));
-  const BmpHeader header = bmpHeader(entry.Path);
-  QCOMPARE(header.width, 3000);
-  QCOMPARE(header.height, 4000);
-  QCOMPARE(header.bits, 24);
-  const PictureSize size = ReadPictureSize(entry);
+  QCOMPARE(entry.Source, landscape_);
+  QVERIFY(filesIn(*temp_).isEmpty());
+  const PictureSize size = ReadPictureSize(entry, store_);
   QCOMPARE(size.Height, 4000);
   QCOMPARE(size.Width, 3000);
+  QVERIFY(entry.Picture > before);
+  QCOMPARE(entry.UprightPicture, before);
 
-  const QImage turned = decodeFile(entry.Path);
+  const QImage turned = store_.image(entry.Picture, QSize(3000, 4000));
+  QCOMPARE(turned.size(), QSize(3000, 4000));
   QCOMPARE(turned.pixel(0, 0), kBottomLeft);
   QCOMPARE(turned.pixel(2999, 0), kTopLeft);
   QCOMPARE(turned.pixel(2999, 3999), kTopRight);
   QCOMPARE(turned.pixel(0, 3999), kBottomRight);
-
-  QVERIFY(entry.Picture > before);
-  QCOMPARE(store_.size(entry.Picture), QSize(3000, 4000));
-  QVERIFY(!store_.contains(before));  // released: nothing draws it any more
 }
 
 void PictureLoadingTest::twoTurnsGiveHalfATurn() {
-  PictureEntry entry;
-  entry.Path = landscape_;
-  entry.Picture = store_.load(landscape_);
-  BitmapObject work;
-  RotateEntryClockwise(entry, store_, *temp_, work);
+  PictureEntry entry = entryOf(landscape_);
+  const int upright = entry.Picture;
+  QVERIFY(RotateEntryClockwise(entry, store_, *temp_));
   const int middle = entry.Picture;
-  RotateEntryClockwise(entry, store_, *temp_, work);
+  QVERIFY(RotateEntryClockwise(entry, store_, *temp_));
   QCOMPARE(entry.Path, temp_->path() + QString::number(middle) + "_temp.bmp");
-  const QImage turned = decodeFile(entry.Path);
+  QVERIFY(!store_.contains(middle));
+  QCOMPARE(entry.UprightPicture, upright);
+  const QImage turned = store_.fullImage(entry.Picture);
   QCOMPARE(turned.size(), QSize(4000, 3000));
   QCOMPARE(turned.pixel(0, 0), kBottomRight);
   QCOMPARE(turned.pixel(3999, 2999), kTopLeft);
   QCOMPARE(turned.pixel(3999, 0), kBottomLeft);
-  QCOMPARE(store_.size(entry.Picture), QSize(4000, 3000));
 }
 
-void PictureLoadingTest::handleZeroWritesZeroTempBmp() {
-  PictureEntry entry;
-  entry.Path = writeFixture(dir_.path(), "small.png", pngBytes(corners(QSize(30, 20))));
-  BitmapObject work;
-  RotateEntryClockwise(entry, store_, *temp_, work);
-  QCOMPARE(entry.Path, temp_->path() + "0_temp.bmp");
-  QCOMPARE(bmpHeader(entry.Path).width, 20);
-  QVERIFY(entry.Picture > 0);
+// Restoring goes back to what was loaded from the entry's own file, without
+// reading it again: a file replaced meanwhile does not come in.
+void PictureLoadingTest::restoreGoesBackToTheSource() {
+  const QString path = writeFixture(dir_.path(), "w.png", pngBytes(corners(QSize(90, 60))));
+  PictureEntry entry = entryOf(path);
+  const int upright = entry.Picture;
+  QVERIFY(RotateEntryClockwise(entry, store_, *temp_));
+  const int turned = entry.Picture;
+  writeFixture(dir_.path(), "w.png", pngBytes(corners(QSize(20, 20))));
+  RestoreEntrySource(entry, store_);
+  QCOMPARE(entry.Path, path);
+  QCOMPARE(entry.Picture, upright);
+  QCOMPARE(entry.UprightPicture, 0);
+  QVERIFY(!store_.contains(turned));
+  QCOMPARE(ReadPictureSize(entry, store_).Width, 90);
+  QCOMPARE(entry.Rotated, 1);  // the placement is left for the next layout
+  // An upright entry stays as it is.
+  RestoreEntrySource(entry, store_);
+  QCOMPARE(entry.Picture, upright);
 }
 
-void PictureLoadingTest::undecodableSourceLeavesEmptyBitmap() {
-  PictureEntry entry;
-  entry.Path = writeFixture(dir_.path(), "broken.jpg", "\xFF\xD8\xFF garbage");
-  entry.Picture = store_.load(entry.Path);
+// Nothing loaded, nothing to turn: no copy of a name shared by every entry
+// without a picture.
+void PictureLoadingTest::entryWithoutPictureIsNotTurned() {
+  PictureEntry entry = entryOf(writeFixture(dir_.path(), "broken.jpg", "\xFF\xD8\xFF garbage"));
   QCOMPARE(entry.Picture, 0);
-  BitmapObject work;
-  RotateEntryClockwise(entry, store_, *temp_, work);
-  QCOMPARE(entry.Rotated, 1);
-  QCOMPARE(entry.Path, temp_->path() + "0_temp.bmp");
-  QCOMPARE(QFileInfo(entry.Path).size(), 0);
-  QCOMPARE(entry.Picture, 0);
-  const PictureSize size = ReadPictureSize(entry);
-  QCOMPARE(size.Height, 0);
-  QCOMPARE(size.Width, 0);
+  QVERIFY(!RotateEntryClockwise(entry, store_, *temp_));
+  QCOMPARE(entry.Rotated, 0);
+  QCOMPARE(entry.Path, dir_.filePath("broken.jpg"));
+  QVERIFY(filesIn(*temp_).isEmpty());
 }
 
-void PictureLoadingTest::failedTurnDoesNotPickUpAStaleBitmap() {
-  BitmapObject work;
-  PictureEntry good;
-  good.Path = writeFixture(dir_.path(), "small.png", pngBytes(corners(QSize(30, 20))));
-  RotateEntryClockwise(good, store_, *temp_, work);  // fills 0_temp.bmp
-  PictureEntry broken;
-  broken.Path = writeFixture(dir_.path(), "broken.png", "\x89PNG\r\n\x1A\n broken");
-  RotateEntryClockwise(broken, store_, *temp_, work);
-  QCOMPARE(broken.Path, good.Path);
-  QCOMPARE(broken.Picture, 0);
-  QCOMPARE(ReadPictureSize(broken).Width, 0);
-  // The entry turned first keeps its own loaded copy.
-  QCOMPARE(store_.size(good.Picture), QSize(20, 30));
+// A temporary folder on a disk of 1 MB cannot take the copy of a large
+// picture: it stays upright.
+void PictureLoadingTest::noRoomForTheCopyKeepsItUpright() {
+  SmallTmpfs disk("1m");
+  if (!disk.mounted()) QSKIP("mounting a tmpfs needs root");
+  qputenv("TMPDIR", QFile::encodeName(disk.path()));
+  TempFolder small;
+  const QString folder = small.path();
+  qunsetenv("TMPDIR");
+  QVERIFY(folder.startsWith(disk.path()));
+  PictureEntry entry = entryOf(landscape_);
+  const PictureEntry before = entry;
+  QVERIFY(!RotateEntryClockwise(entry, store_, small));
+  QCOMPARE(entry.Path, before.Path);
+  QCOMPARE(entry.Picture, before.Picture);
+  QCOMPARE(entry.Rotated, 0);
+  // A small picture fits.
+  PictureEntry little =
+      entryOf(writeFixture(dir_.path(), "little.png", pngBytes(corners(QSize(40, 30)))));
+  QVERIFY(RotateEntryClockwise(little, store_, small));
+  small.removeAll();
+}
+
+void PictureLoadingTest::pageCopyIsTodaysBitmap_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::newRow("jpeg") << jpegBytes(
+      quadrantImage(QSize(96, 64), {Qt::red, Qt::green, Qt::blue, Qt::white}));
+  QTest::newRow("png with odd rows") << pngBytes(corners(QSize(37, 21)));
+  QImage clear(30, 20, QImage::Format_ARGB32);
+  clear.fill(qRgba(200, 10, 10, 90));
+  QTest::newRow("transparent png") << pngBytes(clear);
+  QTest::newRow("camera jpeg turned by EXIF")
+      << jpegBytes(quadrantImage(QSize(96, 64), {Qt::red, Qt::green, Qt::blue, Qt::white}),
+                   {JpegKind::Colour, 95, 6});
+}
+
+// One decode, one turn, one write gives the bytes that converting to BMP,
+// loading that, turning it and writing it again gave; the file goes once the
+// page has its pixels.
+void PictureLoadingTest::pageCopyIsTodaysBitmap() {
+  QFETCH(QByteArray, bytes);
+  const QString source = writeFixture(dir_.path(), "source.img", bytes);
+  const QString converted = dir_.filePath("converted.bmp");
+  QCOMPARE(ConvertToBmp(source, converted), kConvertOk);
+  const QByteArray todays =
+      encodeBmp24(applyOrientation(decodeFile(converted), ExifOrientation::Rotate90));
+
+  PictureEntry entry = entryOf(source);
+  QVERIFY(RotateEntryClockwise(entry, store_, *temp_));
+  const PagePicture page = MakePagePicture(store_, *temp_, entry.Picture);
+  QVERIFY(!page.folderFull);
+  QCOMPARE(encodeBmp24(page.image), todays);
+  QVERIFY(filesIn(*temp_).isEmpty());
+  QCOMPARE(temp_->heldBytes(), 0);
+}
+
+void PictureLoadingTest::pageCopyThatCannotBeWrittenStillDraws() {
+  PictureEntry entry = entryOf(landscape_);
+  QVERIFY(RotateEntryClockwise(entry, store_, *temp_));
+  temp_->removeAll();  // no folder any more, and none is made again
+  const PagePicture page = MakePagePicture(store_, *temp_, entry.Picture);
+  QVERIFY(page.folderFull);
+  QCOMPARE(page.image.size(), QSize(3000, 4000));
+  QCOMPARE(page.image.pixel(0, 0), kBottomLeft);
+}
+
+void PictureLoadingTest::uprightPageWritesNothing() {
+  const PictureEntry entry = entryOf(landscape_);
+  const PagePicture page = MakePagePicture(store_, *temp_, entry.Picture);
+  QVERIFY(!page.folderFull);
+  QCOMPARE(page.image.size(), QSize(4000, 3000));
+  QVERIFY(filesIn(*temp_).isEmpty());
+  QVERIFY(MakePagePicture(store_, *temp_, 0).image.isNull());
 }
 
 void PictureLoadingTest::turnFollowsExifOrientation() {
   // Stored 96 × 64 with EXIF 6: seen 64 × 96 with the stored bottom-left on
   // top-left; one more clockwise turn shows it 96 × 64, stored bottom-right first.
   const Quadrants quarters{Qt::red, Qt::green, Qt::blue, Qt::white};
-  PictureEntry entry;
-  entry.Path =
+  PictureEntry entry = entryOf(
       writeFixture(dir_.path(), "camera.jpg",
-                   jpegBytes(quadrantImage(QSize(96, 64), quarters), {JpegKind::Colour, 95, 6}));
-  entry.Picture = store_.load(entry.Path);
-  QCOMPARE(ReadPictureSize(entry).Height, 96);
-  BitmapObject work;
-  RotateEntryClockwise(entry, store_, *temp_, work);
-  const QImage turned = decodeFile(entry.Path);
+                   jpegBytes(quadrantImage(QSize(96, 64), quarters), {JpegKind::Colour, 95, 6})));
+  QCOMPARE(ReadPictureSize(entry, store_).Height, 96);
+  QVERIFY(RotateEntryClockwise(entry, store_, *temp_));
+  const QImage turned = store_.fullImage(entry.Picture);
   QCOMPARE(turned.size(), QSize(96, 64));
   const QList<QColor> samples = quadrantSamples(turned);
   QVERIFY(samples[0].red() > 240 && samples[0].green() > 240 && samples[0].blue() > 240);

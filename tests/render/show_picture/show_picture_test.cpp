@@ -33,7 +33,7 @@ void setPage(ToolFixture& f, bool portrait, bool autoRotate) {
 
 PictureEntry& show(ToolFixture& f, const QString& path) {
   std::vector<PictureEntry> entries(1);
-  entries[0].Path = path;
+  entries[0].Path = entries[0].Source = path;
   entries[0].Picture = f.tool.pictures.load(path);
   f.state().PictureFiles.replace(std::move(entries));
   f.state().CurrentIndex = 1;
@@ -112,11 +112,12 @@ class ShowPictureTest : public QObject {
     ShowPicture(f.tool);
     QCOMPARE(e.Rotated, 1);
     QCOMPARE(e.Path, f.tool.tempFolder.path() + QString::number(before) + "_temp.bmp");
-    QVERIFY(f.tool.tempFolder.wrote(e.Path));
     QCOMPARE(f.tool.pictures.size(e.Picture), QSize(3000, 4000));
-    // Neither the unturned picture nor a copy of the large bitmap is held.
-    QVERIFY(!f.tool.pictures.contains(before));
-    QVERIFY(f.tool.pictures.retainedBytes() < QFileInfo(e.Path).size() / 4);
+    // Turned in memory: no full-size bitmap is written for the preview, and
+    // the upright picture is kept for a later restore.
+    QVERIFY(QDir(f.tool.tempFolder.path()).entryList(QDir::Files).isEmpty());
+    QCOMPARE(e.UprightPicture, before);
+    QVERIFY(f.tool.pictures.retainedBytes() < QFileInfo(wide_).size() + 4'000'000);
     QCOMPARE(placement(e), QRect(14, 31, 268, 357));
     QCOMPARE(f.w().状态条->paneText(2), QStringLiteral("4000×3000"));
     // The turned picture is on show: the source's top-left (dark) corner is
