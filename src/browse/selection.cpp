@@ -34,22 +34,30 @@ void replacePictureFiles(Tool& tool, std::vector<PictureEntry> entries) {
 void OnCurrentFileChanged(Tool& tool) {
   MainWindow& w = tool.window;
   ToolState& s = tool.state;
-  const QVector<int> selected = w.超级列表框_文件->selectedItemIndexes();
+  const FileListView& list = *w.超级列表框_文件;
+  const QVector<int> selected = list.selectedItemIndexes();
   const int n = int(selected.size());
+  // The picture on show is the focused item when it is selected, else the
+  // last selected one.
+  const qsizetype focused = selected.indexOf(list.currentItemIndex());
+  const int onShow = focused >= 0 ? int(focused) + 1 : n;
 
-  w.按钮_下一张->setEnabled(false);
-  w.按钮_上一张->setEnabled(n >= 2);
+  w.按钮_上一张->setEnabled(onShow > 1);
+  w.按钮_下一张->setEnabled(onShow < n);
   std::vector<PictureEntry> entries;
   entries.reserve(selected.size());
   for (int item : selected) entries.push_back(makeEntry(tool, item));
   replacePictureFiles(tool, std::move(entries));
 
-  // Every entry is laid out for the page settings; only the last is drawn.
+  // Every entry is laid out for the page settings; only the one on show is
+  // drawn, last, so that the size pane is its own.
   for (int i = 1; i <= n; ++i) {
+    if (i == onShow) continue;
     s.CurrentIndex = i;
-    ShowPicture(tool, i == n);
+    ShowPicture(tool, false);
   }
-  s.CurrentIndex = n;
+  s.CurrentIndex = onShow;
+  ShowPicture(tool);
 }
 
 void OnNextClicked(Tool& tool) {

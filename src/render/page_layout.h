@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/tool_state.h"
+
 #include <cstdint>
 
 namespace yyf {
@@ -15,6 +17,8 @@ struct PageSettings {
   float MarginRight = 0.0f;
   bool AutoRotate = true;
 };
+
+PageSettings PageSettingsOf(const ToolState& state);
 
 // Where one picture lands on the page preview, in preview pixels.
 struct PageLayout {

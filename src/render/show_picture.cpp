@@ -11,11 +11,6 @@ namespace yyf {
 
 namespace {
 
-PageSettings pageSettingsOf(const ToolState& s) {
-  return {s.IsPortrait,   s.PaperLongSide, s.PaperShortSide, s.MarginTop,
-          s.MarginBottom, s.MarginLeft,    s.MarginRight,    s.AutoRotate};
-}
-
 // One pass of the layout. A turned picture is laid out again once, drawn;
 // it is never turned a second time within one call.
 void layOut(Tool& tool, bool draw, bool mayTurn) {
@@ -29,7 +24,7 @@ void layOut(Tool& tool, bool draw, bool mayTurn) {
   w.状态条->setPaneText(SizePane, PictureSizeText(size.Height, size.Width));
 
   const PageLayout layout =
-      LayOutPicture(pageSettingsOf(s), w.画板_效果图->width(), w.画板_效果图->height(), size.Height,
+      LayOutPicture(PageSettingsOf(s), w.画板_效果图->width(), w.画板_效果图->height(), size.Height,
                     size.Width, mayTurn);
   entry.PreviewScale = layout.PreviewScale;
   if (layout.Turn) {
@@ -48,12 +43,6 @@ void layOut(Tool& tool, bool draw, bool mayTurn) {
 }
 
 }  // namespace
-
-bool PageHasFreeArea(const Tool& tool) {
-  const DrawingPanel& page = *tool.window.画板_效果图;
-  return LayOutPicture(pageSettingsOf(tool.state), page.width(), page.height(), 1, 1, false)
-      .hasFreeArea();
-}
 
 void ShowPicture(Tool& tool, bool draw) {
   if (!tool.state.PictureFiles.holds(tool.state.CurrentIndex)) return;
