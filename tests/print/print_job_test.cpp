@@ -14,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QtTest>
@@ -580,6 +581,33 @@ class PrintJobTest : public QObject {
     QTest::qWait(100);
     QCOMPARE(answers.answered(), 0);
     QCOMPARE(w().状态条->paneText(0), NothingToPrintText());
+    QCOMPARE(server_.jobs().size(), jobsBefore_);
+  }
+
+  // The tool killed with the print dialog open leaves the user's printer
+  // settings and the scheduler's default as they were.
+  void sigtermWithTheDialogOpen() {
+    const QByteArray settings = server_.userSettings();
+    const QString serverDefault = server_.serverDefault();
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    tool.setProcessEnvironment(environment);
+    tool.start(YYF_DIALOG_HOLDER, {three_.path()});
+    QVERIFY(tool.waitForStarted());
+    QByteArray said;
+    QDeadlineTimer deadline(30000);
+    while (!said.contains("dialog open") && !deadline.hasExpired() &&
+           tool.state() == QProcess::Running) {
+      tool.waitForReadyRead(200);
+      said += tool.readAllStandardOutput();
+    }
+    QVERIFY2(said.contains("dialog open"), tool.readAllStandardError().constData());
+    tool.terminate();  // SIGTERM
+    QVERIFY(tool.waitForFinished(10000));
+    QCOMPARE(tool.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(server_.userSettings(), settings);
+    QCOMPARE(server_.serverDefault(), serverDefault);
     QCOMPARE(server_.jobs().size(), jobsBefore_);
   }
 
