@@ -389,26 +389,29 @@ void PrinterObjectTest::emptyAndInvalidPagesStayBlank() {
 }
 
 void PrinterObjectTest::outlandishRectangles_data() {
-  QTest::addColumn<QRect>("rect");
+  // x, y, width, height: a QRect cannot hold the extremes.
+  QTest::addColumn<QList<int>>("rect");
 
   constexpr int kMax = std::numeric_limits<int>::max();
   constexpr int kMin = std::numeric_limits<int>::min();
-  QTest::newRow("largest") << QRect(kMax, kMax, kMax, kMax);
-  QTest::newRow("smallest") << QRect(kMin, kMin, kMin, kMin);
-  QTest::newRow("negative size") << QRect(500, 500, -300, -200);
-  QTest::newRow("empty") << QRect(500, 500, 0, 0);
+  QTest::newRow("largest") << QList<int>{kMax, kMax, kMax, kMax};
+  QTest::newRow("smallest") << QList<int>{kMin, kMin, kMin, kMin};
+  QTest::newRow("negative size") << QList<int>{500, 500, -300, -200};
+  QTest::newRow("empty") << QList<int>{500, 500, 0, 0};
 }
 
-// Whatever the rectangle, the job goes out with its page.
+// Whatever the rectangle, turned or not, the job goes out with its page.
 void PrinterObjectTest::outlandishRectangles() {
-  QFETCH(QRect, rect);
+  QFETCH(QList<int>, rect);
   auto printer = makePrinter();
   QVERIFY(printer->startPrinting(false, false, 0));
-  printer->drawPicture(1, rect.x(), rect.y(), rect.width(), rect.height());
+  printer->drawPicture(1, rect[0], rect[1], rect[2], rect[3]);
+  QVERIFY(printer->newPage());
+  printer->drawPicture(1, rect[0], rect[1], rect[2], rect[3], 1, 1);
   printer->endPrinting();
 
   QCOMPARE(newJobs().size(), 1);
-  QCOMPARE(PdfFile(server_.outputOf(QStringLiteral("YYF_PDF"))).pages(), 1);
+  QCOMPARE(PdfFile(server_.outputOf(QStringLiteral("YYF_PDF"))).pages(), 2);
 }
 
 void PrinterObjectTest::nothingWithoutADocument() {
