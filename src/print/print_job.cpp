@@ -3,72 +3,113 @@
 #include "core/main_window.h"
 #include "core/tool.h"
 #include "platform/printing/printer_object.h"
-#include "platform/printing/printing_services.h"
-#include "render/show_picture.h"
+#include "render/page_layout.h"
+#include "render/picture_loading.h"
 
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QString>
 
-#include <array>
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
 
 namespace yyf {
 
 namespace {
 
-// Preview pixels back to 0.1 mm, truncated toward zero.
+// Preview pixels back to 0.1 mm, truncated toward zero; far beyond the page
+// (margins of absurd sizes) it stops at the 32-bit limits.
 int32_t toPaper(int32_t pixels, float scale) {
   const double value = double(pixels) / double(scale);
-  return std::isfinite(value) ? static_cast<int32_t>(std::trunc(value)) : 0;
+  if (!std::isfinite(value)) return 0;
+  constexpr double lo = std::numeric_limits<int32_t>::min();
+  constexpr double hi = std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(std::trunc(std::clamp(value, lo, hi)));
 }
 
-// Puts the saved default printer back however the job ends.
-class DefaultPrinterRestorer {
+// Between pages the job handles pending events, so the abort button works. The controls whose
+// handlers change the working list, its pictures or the page settings wait until the job is
+// done; the rest of the window, and the preview, stay as they are. Components disabled before
+// stay disabled.
+class ControlsWait {
  public:
-  explicit DefaultPrinterRestorer(PrintingServices& printing)
-      : printing_(printing), saved_(printing.defaultPrinter()) {}
-  ~DefaultPrinterRestorer() { printing_.setDefaultPrinter(saved_); }
-  DefaultPrinterRestorer(const DefaultPrinterRestorer&) = delete;
-  DefaultPrinterRestorer& operator=(const DefaultPrinterRestorer&) = delete;
+  explicit ControlsWait(MainWindow& w) {
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             w.超级列表框_文件, w.目录框1, w.驱动器框1, w.按钮_上一张, w.按钮_下一张, w.按钮_打印,
+             w.组合框_纸张, w.单选框_纵向, w.单选框_横向, w.选择框_统一边距, w.编辑框_统一边距,
+             w.编辑框_上边距, w.编辑框_下边距, w.编辑框_左边距, w.编辑框_右边距, w.选择框_自动旋转,
+             w.选择框_显示边框}) {
+      if (control->testAttribute(Qt::WA_ForceDisabled)) continue;
+      control->setEnabled(false);
+      waiting_.push_back(control);
+    }
+  }
+  ~ControlsWait() {
+    for (QWidget* control : waiting_) control->setEnabled(true);
+  }
+  ControlsWait(const ControlsWait&) = delete;
+  ControlsWait& operator=(const ControlsWait&) = delete;
 
  private:
-  PrintingServices& printing_;
-  QString saved_;
+  std::vector<QWidget*> waiting_;
 };
 
-// Between pages the job handles pending events, so the abort button works;
-// the controls that change the working list or the settings wait until the
-// job is done, since the job reads both as it goes. Explicitly disabled
-// components keep their own state when the parents come back.
-class InputBlocker {
- public:
-  explicit InputBlocker(MainWindow& w)
-      : blocked_{w.分组框1, w.超级列表框_文件, w.目录框1, w.驱动器框1, w.按钮顺时针90度} {
-    for (QWidget* widget : blocked_) widget->setEnabled(false);
-  }
-  ~InputBlocker() {
-    for (QWidget* widget : blocked_) widget->setEnabled(true);
-  }
-  InputBlocker(const InputBlocker&) = delete;
-  InputBlocker& operator=(const InputBlocker&) = delete;
-
- private:
-  std::array<QWidget*, 5> blocked_;
+// Where an entry lands on the page as the preview would show it under the settings of now, in
+// 0.1 mm from the sheet's corner. Worked out without drawing, without touching the entry, and
+// without turning files: a picture that does not suit the page is turned on the paper instead.
+struct Placement {
+  int32_t left = 0, top = 0, width = 0, height = 0;
+  int quarterTurns = 0;
 };
 
-// Lays the entry at position out for the page settings of now, without
-// drawing, so its page shows what the preview would show for it.
-void layOutForPrinting(Tool& tool, int position) {
-  ToolState& s = tool.state;
-  const int onShow = s.CurrentIndex;
-  s.CurrentIndex = position;
-  ShowPicture(tool, false);
-  s.CurrentIndex = onShow;
+Placement placementOf(const Tool& tool, const PictureEntry& entry) {
+  const DrawingPanel& page = *tool.window.画板_效果图;
+  const PageSettings settings = PageSettingsOf(tool.state);
+  const PictureSize size = ReadPictureSize(entry);
+  PageLayout layout = LayOutPicture(settings, page.width(), page.height(), size.Height, size.Width);
+  Placement placed;
+  if (layout.Turn) {
+    layout = LayOutPicture(settings, page.width(), page.height(), size.Width, size.Height, false);
+    placed.quarterTurns = 1;
+  }
+  if (!layout.hasFreeArea() || layout.DrawWidth <= 0 || layout.DrawHeight <= 0) {
+    placed.width = placed.height = 0;  // margins that leave no room print a blank page
+    return placed;
+  }
+  const float scale = layout.PreviewScale;
+  placed.left = toPaper(layout.DrawLeft, scale);
+  placed.top = toPaper(layout.DrawTop, scale);
+  placed.width = toPaper(layout.DrawWidth, scale);
+  placed.height = toPaper(layout.DrawHeight, scale);
+  return placed;
+}
+
+// The job's own file name, never a turned copy's temporary path.
+QString documentNameOf(const PictureEntry& first) {
+  return QFileInfo(first.Source.isEmpty() ? first.Path : first.Source).fileName();
+}
+
+void reportOutcome(Tool& tool) {
+  MainWindow& w = tool.window;
+  const PrinterObject& printer = *w.打印机1;
+  if (!printer.failure().isEmpty()) {
+    QMessageBox::warning(&w, QStringLiteral("印影坊2022"), printer.failure());
+  } else if (printer.pagesSent() > 0) {
+    w.状态条->setPaneText(0, SentText(printer.destinationName(), printer.pagesSent()));
+  }
 }
 
 }  // namespace
 
 QString NothingToPrintText() {
   return QStringLiteral("未选择图片");
+}
+
+QString SentText(const QString& destination, int pages) {
+  return QStringLiteral("已向 %1 发送 %2 页").arg(destination).arg(pages);
 }
 
 void OnPrintClicked(Tool& tool) {
@@ -80,35 +121,23 @@ void OnPrintClicked(Tool& tool) {
     return;
   }
 
-  DefaultPrinterRestorer restorer(tool.printing);
-  InputBlocker blocker(w);
-  tool.printing.setDefaultPrinter(w.组合框_打印机->displayedText());
+  ControlsWait wait(w);
+  printer.setPrinterName(w.组合框_打印机->displayedText());
   printer.setCopies(s.Copies);
+  printer.setDocumentName(documentNameOf(s.PictureFiles.at(1)));
   const int orientation = s.IsPortrait ? 0 : 1;
-  printer.setDocumentName(s.PictureFiles.at(1).Path);
-  // When the dialog is cancelled or the spooler refuses, every printer call
-  // below does nothing.
-  printer.startPrinting(true, true, orientation);
-
-  const int n = s.PictureFiles.count();
-  // Margins that leave no free area print blank pages.
-  const bool freeArea = PageHasFreeArea(tool);
-  bool laidOut = false;
-  for (int i = 1; i <= n && printer.documentOpen(); ++i) {
-    layOutForPrinting(tool, i);
-    laidOut = true;
-    const PictureEntry& e = s.PictureFiles.at(i);
-    const float scale = e.PreviewScale;
-    if (freeArea && e.DrawWidth > 0 && e.DrawHeight > 0) {
-      printer.drawPicture(e.Picture, toPaper(e.DrawLeft, scale), toPaper(e.DrawTop, scale),
-                          toPaper(e.DrawWidth, scale), toPaper(e.DrawHeight, scale), 1);
+  if (printer.startPrinting(true, true, orientation, QSize(s.PaperShortSide, s.PaperLongSide))) {
+    const int n = s.PictureFiles.count();
+    for (int i = 1; i <= n && printer.documentOpen(); ++i) {
+      const PictureEntry& e = s.PictureFiles.at(i);
+      const Placement p = placementOf(tool, e);
+      if (p.width > 0 && p.height > 0)
+        printer.drawPicture(e.Picture, p.left, p.top, p.width, p.height, 1, p.quarterTurns);
+      printer.newPage();
     }
-    printer.newPage();
+    printer.endPrinting();
   }
-  printer.endPrinting();
-  // The layouts above may have turned pictures and used the preview and the
-  // size pane: show the entry on show again.
-  if (laidOut) ShowPicture(tool);
+  reportOutcome(tool);
 }
 
 }  // namespace yyf

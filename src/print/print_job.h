@@ -9,8 +9,12 @@ struct Tool;
 // Status text shown when the print button is pressed with nothing selected.
 QString NothingToPrintText();
 
-// Prints every entry of the working list on its own page, on the printer
-// shown in the printer list, through the print dialog.
+// Status text once a job has gone out.
+QString SentText(const QString& destination, int pages);
+
+// Prints every entry of the working list on its own page, on the paper
+// chosen and on the printer shown in the printer list, through the print
+// dialog; says so when the job does not get there.
 void OnPrintClicked(Tool& tool);
 
 }  // namespace yyf

@@ -19,11 +19,22 @@ int32_t trunc32(double value) {
   return static_cast<int32_t>(std::trunc(std::fmin(std::fmax(value, lo), hi)));
 }
 
+// What is left of a page side after its margins, in 64 bits: the margins
+// may take up to the whole 32-bit range.
+int32_t remaining(int32_t side, int32_t margins) {
+  return trunc32(double(int64_t(side) - int64_t(margins)));
+}
+
 float single(double value) {
   return static_cast<float>(value);
 }
 
 }  // namespace
+
+PageSettings PageSettingsOf(const ToolState& s) {
+  return {s.IsPortrait,   s.PaperLongSide, s.PaperShortSide, s.MarginTop,
+          s.MarginBottom, s.MarginLeft,    s.MarginRight,    s.AutoRotate};
+}
 
 int32_t ToPanelUnits(int32_t offset, bool /*horizontal*/, int /*mode*/) {
   return offset;
@@ -41,12 +52,17 @@ PageLayout LayOutPicture(const PageSettings& page, int32_t pageWidth, int32_t pa
 
   out.PreviewScale = single((page.IsPortrait ? PH : PW) / double(page.PaperLongSide));
   const double scale = out.PreviewScale;
-  const int32_t v =
-      ToPanelUnits(trunc32((double(page.MarginTop) + double(page.MarginBottom)) * scale), false, 0);
-  const int32_t u =
-      ToPanelUnits(trunc32((double(page.MarginLeft) + double(page.MarginRight)) * scale), true, 0);
-  out.AvailableHeight = pageHeight - v;
-  out.AvailableWidth = pageWidth - u;
+  // A negative margin lets the picture run off the sheet; beyond the
+  // sheet's own length it would only ask for pictures of absurd sizes.
+  const auto margin = [&page](float value) {
+    return std::fmax(double(value), -double(page.PaperLongSide));
+  };
+  const double top = margin(page.MarginTop), bottom = margin(page.MarginBottom);
+  const double left = margin(page.MarginLeft), right = margin(page.MarginRight);
+  const int32_t v = ToPanelUnits(trunc32((top + bottom) * scale), false, 0);
+  const int32_t u = ToPanelUnits(trunc32((left + right) * scale), true, 0);
+  out.AvailableHeight = remaining(pageHeight, v);
+  out.AvailableWidth = remaining(pageWidth, u);
   const float availRatio = single(double(out.AvailableHeight) / double(out.AvailableWidth));
 
   const bool decodable = mayTurn && height > 0 && width > 0;
@@ -61,13 +77,13 @@ PageLayout LayOutPicture(const PageSettings& page, int32_t pageWidth, int32_t pa
   if (widthLimited) {
     out.DrawWidth = out.AvailableWidth;
     out.DrawHeight = noRatio ? 0 : trunc32(double(out.AvailableWidth) * double(ratio));
-    out.DrawLeft = ToPanelUnits(trunc32(double(page.MarginLeft) * scale), true, 0);
+    out.DrawLeft = ToPanelUnits(trunc32(left * scale), true, 0);
     out.DrawTop = trunc32((PH - out.DrawHeight) / 2.0);
   } else {
     out.DrawHeight = out.AvailableHeight;
     out.DrawWidth = trunc32(double(out.AvailableHeight) / double(ratio));
     out.DrawLeft = trunc32((PW - out.DrawWidth) / 2.0);
-    out.DrawTop = ToPanelUnits(trunc32(double(page.MarginTop) * scale), false, 0);
+    out.DrawTop = ToPanelUnits(trunc32(top * scale), false, 0);
   }
   return out;
 }

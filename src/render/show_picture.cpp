@@ -10,11 +10,6 @@ namespace yyf {
 
 namespace {
 
-PageSettings pageSettingsOf(const ToolState& s) {
-  return {s.IsPortrait,   s.PaperLongSide, s.PaperShortSide, s.MarginTop,
-          s.MarginBottom, s.MarginLeft,    s.MarginRight,    s.AutoRotate};
-}
-
 // One pass of the layout. A turned picture is laid out again once, drawn;
 // it is never turned a second time within one call.
 void layOut(Tool& tool, bool draw, bool mayTurn) {

@@ -1,31 +1,40 @@
 // Selecting pictures in the real window, pressing "打印", answering the real
-// print dialog, and reading back what the spooler's PDF queue wrote.
+// print dialog, and reading back what the scheduler's queues received.
 
 #include "print/print_job.h"
 
 #include "browse/folder_scan.h"
 #include "platform/printing/printer_object.h"
-#include "platform/printing/printing_services.h"
 #include "platform/printing/progress_window.h"
+#include "settings/paper_settings.h"
 #include "support/cups_test_server.h"
 #include "support/modal_answers.h"
 #include "support/tool_fixture.h"
 
 #include <QDialogButtonBox>
+#include <QMessageBox>
 #include <QPrintDialog>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace yyf;
 using yyf::testing::boundsOf;
 using yyf::testing::CupsTestServer;
 using yyf::testing::describe;
 using yyf::testing::Job;
+using yyf::testing::kBorderQueue;
+using yyf::testing::kEdgeQueue;
 using yyf::testing::kPdfQueue;
 using yyf::testing::ModalAnswers;
 using yyf::testing::PdfFile;
+using yyf::testing::TestQueue;
 using yyf::testing::ToolFixture;
+
+Q_DECLARE_METATYPE(TestQueue)
 
 namespace {
 
@@ -40,21 +49,39 @@ QString solidPicture(const QString& path, int width, int height, QRgb colour) {
   return path;
 }
 
+// Within 0.2 mm: the page is rendered at 0.1 mm a pixel.
 bool near(const QRect& actual, const QRect& expected) {
   return yyf::testing::near(actual, expected, 2);
 }
 
-QRect onSheet(const QRect& rect) {
-  return yyf::testing::onSheet(kPdfQueue, rect);
+bool sameSheet(QSizeF actual, QSizeF expected) {
+  return qAbs(actual.width() - expected.width()) < 1.0 &&
+         qAbs(actual.height() - expected.height()) < 1.0;
 }
 
-void answerOk(ModalAnswers& answers, int* offeredCopies = nullptr, int chosenCopies = 0) {
+void answerOk(ModalAnswers& answers, int* offeredCopies = nullptr, int chosenCopies = 0,
+              QString* printerShown = nullptr) {
   answers.add<QPrintDialog>([=](QPrintDialog* dialog) {
     auto* copies = dialog->findChild<QSpinBox*>(QStringLiteral("copies"));
     if (offeredCopies) *offeredCopies = copies->value();
     if (chosenCopies > 0) copies->setValue(chosenCopies);
+    if (printerShown)
+      *printerShown = dialog->findChild<QComboBox*>(QStringLiteral("printers"))->currentText();
     dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
   });
+}
+
+void answerMessage(ModalAnswers& answers, QString* text) {
+  answers.add<QMessageBox>([=](QMessageBox* box) {
+    *text = box->text();
+    box->accept();
+  });
+}
+
+// The entry's place on the preview, in 0.1 mm on the paper.
+QRect onPaper(const PictureEntry& e) {
+  const auto paper = [&](int pixels) { return int(std::trunc(double(pixels) / e.PreviewScale)); };
+  return QRect(paper(e.DrawLeft), paper(e.DrawTop), paper(e.DrawWidth), paper(e.DrawHeight));
 }
 
 }  // namespace
@@ -65,21 +92,30 @@ class PrintJobTest : public QObject {
  private:
   CupsTestServer server_;
   QTemporaryDir folder_;
+  QTemporaryDir three_;
   std::unique_ptr<ToolFixture> f_;
   int jobsBefore_ = 0;
 
   MainWindow& w() { return f_->w(); }
+  FileListView& list() { return *w().超级列表框_文件; }
+
+  void open(const QString& folder) {
+    w().目录框1->writeCurrentDirectory(folder);
+    ScanFolder(f_->tool);
+  }
+
+  void click(int item, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, modifiers,
+                      list().visualItemRect(list().item(item)).center());
+  }
 
   // Opens the test folder and Ctrl+clicks the named files in that order.
   void select(const QStringList& names) {
-    w().目录框1->writeCurrentDirectory(folder_.path());
-    ScanFolder(f_->tool);
-    FileListView* list = w().超级列表框_文件;
+    open(folder_.path());
     for (const QString& name : names) {
-      const auto found = list->findItems(name, Qt::MatchExactly);
+      const auto found = list().findItems(name, Qt::MatchExactly);
       QVERIFY2(found.size() == 1, qPrintable(name));
-      QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                        list->visualItemRect(found.first()).center());
+      click(list().row(found.first()), Qt::ControlModifier);
     }
     QCOMPARE(f_->state().PictureFiles.count(), names.size());
   }
@@ -92,9 +128,22 @@ class PrintJobTest : public QObject {
     w().组合框_打印机->writeSelection(index);
   }
 
+  void print() { QTest::mouseClick(w().按钮_打印, Qt::LeftButton); }
+
   QList<Job> newJobs() const {
     if (!server_.waitForJobs()) return {};
     return server_.jobs().mid(jobsBefore_);
+  }
+
+  // Every page of the file holds one picture, in these colours.
+  void pagesAre(const QString& queue, const QList<QRgb>& colours) {
+    const PdfFile pdf(server_.outputOf(queue));
+    QCOMPARE(pdf.pages(), colours.size());
+    QList<int> pages;
+    for (int page = 1; page <= colours.size(); ++page) pages << page;
+    QCOMPARE(pdf.imagePages(), pages);
+    for (int page = 1; page <= colours.size(); ++page)
+      QVERIFY(!boundsOf(pdf.render(page), colours[page - 1]).isEmpty());
   }
 
  private slots:
@@ -105,12 +154,15 @@ class PrintJobTest : public QObject {
     solidPicture(folder_.filePath("c_blue.png"), 500, 500, kBlue);
     solidPicture(folder_.filePath("wide.png"), 4000, 3000, kBlue);
     solidPicture(folder_.filePath("tall.png"), 3000, 4000, kRed);
+    for (const char* name : {"a_red.png", "b_green.png", "c_blue.png"})
+      QVERIFY(QFile::copy(folder_.filePath(name), three_.filePath(name)));
   }
 
   void init() {
     server_.clearOutput();
     jobsBefore_ = server_.jobs().size();
-    PrintingServices().setDefaultPrinter(QStringLiteral("YYF_File"));
+    // The user's own default is another printer than the one chosen in the tool.
+    QVERIFY(server_.run("lpoptions", {"-d", "YYF_File"}));
     f_ = std::make_unique<ToolFixture>();
     w().show();
     QVERIFY(QTest::qWaitForWindowExposed(f_->window.get()));
@@ -121,76 +173,201 @@ class PrintJobTest : public QObject {
 
   void cleanupTestCase() { server_.stop(); }
 
-  // Pages in working-list order, one picture each, none blank at the end.
+  // Pages in working-list order, one picture each, none blank at the end;
+  // the job is named after the first picture's file, and the status bar
+  // says where the pages went.
   void threePicturesGiveThreePages() {
     select({"c_blue.png", "a_red.png", "b_green.png"});
     ModalAnswers answers;
     answerOk(answers);
-    QTest::mouseClick(w().按钮_打印, Qt::LeftButton);
+    print();
     QVERIFY(!answers.failed());
     const QList<Job> jobs = newJobs();
     QCOMPARE(jobs.size(), 1);
     QCOMPARE(jobs[0].printer, kPdfQueue.name);
-    const PdfFile pdf(server_.outputOf(kPdfQueue.name));
-    QCOMPARE(pdf.pages(), 3);
-    QCOMPARE(pdf.imagePages(), QList<int>({1, 2, 3}));
-    QVERIFY(!boundsOf(pdf.render(1), kRed).isEmpty());
-    QVERIFY(!boundsOf(pdf.render(2), kGreen).isEmpty());
-    QVERIFY(!boundsOf(pdf.render(3), kBlue).isEmpty());
-    // The default printer is back.
-    QCOMPARE(PrintingServices().defaultPrinter(), QStringLiteral("YYF_File"));
+    QCOMPARE(jobs[0].name, QStringLiteral("a_red.png"));
+    pagesAre(kPdfQueue.name, {kRed, kGreen, kBlue});
+    QCOMPARE(w().状态条->paneText(0), SentText(kPdfQueue.name, 3));
   }
 
-  // Each page holds the picture where the preview put it, in 0.1 mm from
-  // the printable area's corner.
+  void ctrlAPrintsEveryFile() {
+    open(three_.path());
+    click(1);
+    QTest::keyClick(&list(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(f_->state().PictureFiles.count(), 3);
+    QVERIFY(w().按钮_上一张->isEnabled());
+    QVERIFY(w().按钮_下一张->isEnabled());
+    ModalAnswers answers;
+    answerOk(answers);
+    print();
+    QCOMPARE(newJobs().size(), 1);
+    pagesAre(kPdfQueue.name, {kRed, kGreen, kBlue});
+  }
+
+  // Click 1, Shift+click 3, then a plain click on 2 inside that selection:
+  // only 2 is left, on show, and only it is printed.
+  void clickInsideASelection() {
+    open(three_.path());
+    click(0);
+    click(2, Qt::ShiftModifier);
+    click(1);
+    QCOMPARE(list().selectedItemIndexes(), QVector<int>{1});
+    QCOMPARE(f_->state().PictureFiles.count(), 1);
+    QCOMPARE(f_->state().CurrentIndex, 1);
+    QVERIFY(!w().按钮_上一张->isEnabled());
+    QVERIFY(!w().按钮_下一张->isEnabled());
+    ModalAnswers answers;
+    answerOk(answers);
+    print();
+    QCOMPARE(newJobs().size(), 1);
+    pagesAre(kPdfQueue.name, {kGreen});
+  }
+
+  // After tabbing into the list, Space picks the item Qt focused.
+  void tabInThenSpace() {
+    open(three_.path());
+    list().setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(list().hasFocus());
+    QCOMPARE(f_->state().PictureFiles.count(), 0);
+    QTest::keyClick(&list(), Qt::Key_Space);
+    QCOMPARE(f_->state().PictureFiles.count(), 1);
+    ModalAnswers answers;
+    answerOk(answers);
+    print();
+    QCOMPARE(newJobs().size(), 1);
+    pagesAre(kPdfQueue.name, {kRed});
+  }
+
+  // The picture lands where the preview puts it, measured from the paper's
+  // edge whatever the printer's unprintable border, on the paper chosen in
+  // the orientation chosen.
   void placementFollowsThePreview_data() {
+    QTest::addColumn<TestQueue>("queue");
+    QTest::addColumn<int>("paper");  // item of the paper list
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<QStringList>("margins");  // one for all sides, or top, bottom, left, right
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QRgb>("colour");
+    QTest::addColumn<QSizeF>("sheet");  // points
+
+    const QSizeF a4(595, 842), photo(283.46, 425.2);
+    const QStringList uniform{"1"}, sides{"0.5", "2", "1.5", "0.3"};
+    for (const TestQueue& queue : {kEdgeQueue, kBorderQueue}) {
+      const QByteArray name = queue.name.toUtf8();
+      for (bool landscape : {false, true}) {
+        const char* way = landscape ? "landscape" : "portrait";
+        for (const QStringList& margins : {uniform, sides}) {
+          const char* kind = margins.size() == 1 ? "uniform" : "per side";
+          QTest::addRow("%s, A4 %s, %s", name.constData(), way, kind)
+              << queue << 0 << landscape << margins << "wide.png" << kBlue
+              << (landscape ? a4.transposed() : a4);
+          QTest::addRow("%s, 10x15 %s, %s", name.constData(), way, kind)
+              << queue << 1 << landscape << margins << "tall.png" << kRed
+              << (landscape ? photo.transposed() : photo);
+        }
+      }
+    }
+  }
+
+  void placementFollowsThePreview() {
+    QFETCH(TestQueue, queue);
+    QFETCH(int, paper);
+    QFETCH(bool, landscape);
+    QFETCH(QStringList, margins);
+    QFETCH(QString, file);
+    QFETCH(QRgb, colour);
+    QFETCH(QSizeF, sheet);
+    choosePrinter(queue.name);
+    w().组合框_纸张->writeSelection(paper);
+    OnPaperSelected(f_->tool);  // what choosing the item runs
+    if (margins.size() == 1) {
+      setMargins(margins[0]);
+    } else {
+      w().选择框_统一边距->click();  // off: each side its own
+      EditBox* boxes[] = {w().编辑框_上边距, w().编辑框_下边距, w().编辑框_左边距,
+                          w().编辑框_右边距};
+      for (int i = 0; i < 4; ++i) boxes[i]->writeText(margins[i]);
+    }
+    if (landscape) w().单选框_横向->click();
+    select({file});
+    const QRect expected = onPaper(f_->state().PictureFiles.at(1));
+    QVERIFY(expected.width() > 0 && expected.height() > 0);
+
+    ModalAnswers answers;
+    answerOk(answers);
+    print();
+    QCOMPARE(newJobs().size(), 1);
+    const PdfFile pdf(server_.outputOf(queue.name));
+    QCOMPARE(pdf.pages(), 1);
+    QVERIFY2(
+        sameSheet(pdf.pageSize(1), sheet),
+        qPrintable(
+            QStringLiteral("%1 x %2").arg(pdf.pageSize(1).width()).arg(pdf.pageSize(1).height())));
+    const QRect actual = boundsOf(pdf.render(1), colour);
+    QVERIFY2(near(actual, expected), describe(actual) + " != " + describe(expected));
+  }
+
+  // The worked numbers hold from the paper's edge, on a printer with an
+  // unprintable border and on one without.
+  void workedExamples_data() {
+    QTest::addColumn<TestQueue>("queue");
     QTest::addColumn<bool>("landscape");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QRgb>("colour");
     QTest::addColumn<QRect>("placed");
     QTest::addColumn<QSizeF>("sheet");
-    QTest::newRow("A4 portrait, 4000x3000, no turn")
-        << false << "wide.png" << kBlue << QRect(99, 770, 1895, 1421) << QSizeF(595, 842);
-    QTest::newRow("A4 landscape, 3000x4000 turned")
-        << true << "tall.png" << kRed << QRect(219, 99, 2529, 1899) << QSizeF(842, 595);
+    for (const TestQueue& queue : {kEdgeQueue, kBorderQueue}) {
+      const QByteArray name = queue.name.toUtf8();
+      QTest::addRow("%s, A4 portrait, 4000x3000, no turn", name.constData())
+          << queue << false << "wide.png" << kBlue << QRect(99, 770, 1895, 1421)
+          << QSizeF(595, 842);
+      QTest::addRow("%s, A4 landscape, 3000x4000 turned", name.constData())
+          << queue << true << "tall.png" << kRed << QRect(219, 99, 2529, 1899) << QSizeF(842, 595);
+    }
   }
 
-  void placementFollowsThePreview() {
+  void workedExamples() {
+    QFETCH(TestQueue, queue);
     QFETCH(bool, landscape);
     QFETCH(QString, file);
     QFETCH(QRgb, colour);
     QFETCH(QRect, placed);
     QFETCH(QSizeF, sheet);
+    choosePrinter(queue.name);
     w().选择框_自动旋转->click();  // off
     setMargins("1");
     if (landscape) w().单选框_横向->click();
     select({file});
     ModalAnswers answers;
     answerOk(answers);
-    QTest::mouseClick(w().按钮_打印, Qt::LeftButton);
+    print();
     QCOMPARE(newJobs().size(), 1);
-    const PdfFile pdf(server_.outputOf(kPdfQueue.name));
+    const PdfFile pdf(server_.outputOf(queue.name));
     QCOMPARE(pdf.pages(), 1);
     QCOMPARE(pdf.pageSize(1), sheet);
     const QRect actual = boundsOf(pdf.render(1), colour);
-    QVERIFY2(near(actual, onSheet(placed)), describe(actual) + " != " + describe(onSheet(placed)));
+    QVERIFY2(near(actual, placed), describe(actual) + " != " + describe(placed));
   }
 
   // An entry laid out before the orientation changed prints as the preview
-  // would show it now, not from its old placement.
+  // would show it now, not from its old placement; a turned copy keeps the
+  // job named after its own file.
   void staleLayoutsAreLaidOutAgain() {
     setMargins("1");
-    select({"tall.png", "wide.png"});  // both laid out for portrait
-    w().单选框_横向->click();          // only the entry on show is laid out again
+    select({"tall.png", "wide.png"});  // both laid out for portrait, wide turned
+    QVERIFY(f_->state().PictureFiles.at(2).Path.endsWith("_temp.bmp"));
+    w().单选框_横向->click();  // only the entry on show is laid out again
     ModalAnswers answers;
     answerOk(answers);
-    QTest::mouseClick(w().按钮_打印, Qt::LeftButton);
-    QCOMPARE(newJobs().size(), 1);
+    print();
+    const QList<Job> jobs = newJobs();
+    QCOMPARE(jobs.size(), 1);
+    QCOMPARE(jobs[0].name, QStringLiteral("tall.png"));
     const PdfFile pdf(server_.outputOf(kPdfQueue.name));
     QCOMPARE(pdf.pages(), 2);
     // The tall picture is turned for the landscape page: 2529 × 1899.
     const QRect tall = boundsOf(pdf.render(1), kRed);
-    QVERIFY2(near(tall, onSheet(QRect(219, 99, 2529, 1899))), describe(tall));
+    QVERIFY2(near(tall, QRect(219, 99, 2529, 1899)), describe(tall));
   }
 
   void copiesOfferedAndChosen() {
@@ -199,7 +376,7 @@ class PrintJobTest : public QObject {
     ModalAnswers answers;
     int offered = 0;
     answerOk(answers, &offered, 2);
-    QTest::mouseClick(w().按钮_打印, Qt::LeftButton);
+    print();
     QCOMPARE(offered, 3);
     const QList<Job> jobs = newJobs();
     QCOMPARE(jobs.size(), 1);
@@ -213,33 +390,64 @@ class PrintJobTest : public QObject {
     ModalAnswers answers;
     int offered = 0;
     answerOk(answers, &offered);
-    QTest::mouseClick(w().按钮_打印, Qt::LeftButton);
+    print();
     QCOMPARE(offered, 1);
     QCOMPARE(newJobs().size(), 1);
   }
 
-  void cancelSendsNothingAndRestoresTheDefault_data() {
-    QTest::addColumn<QString>("before");
-    QTest::newRow("a default printer") << "YYF_File";
-    QTest::newRow("no default printer") << "";
+  // The dialog opens on the printer chosen in the tool, and neither the
+  // user's settings nor the scheduler's default change, however the job
+  // ends.
+  void printerSettingsStayTheUsers_data() {
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("a job") << "job";
+    QTest::newRow("a cancel") << "cancel";
+    QTest::newRow("a refused job") << "refused";
   }
 
-  void cancelSendsNothingAndRestoresTheDefault() {
-    QFETCH(QString, before);
-    PrintingServices().setDefaultPrinter(before);
-    const QString expected = PrintingServices().defaultPrinter();
+  void printerSettingsStayTheUsers() {
+    QFETCH(QString, ending);
+    const QByteArray settings = server_.userSettings();
+    QVERIFY(settings.contains("Default YYF_File"));
+    const QString serverDefault = server_.serverDefault();
     select({"a_red.png"});
+    if (ending == "refused") QVERIFY(server_.run("cupsreject", {kPdfQueue.name}));
     ModalAnswers answers;
-    QString defaultDuringDialog;
+    QString shown;
     answers.add<QPrintDialog>([&](QPrintDialog* dialog) {
-      defaultDuringDialog = PrintingServices().defaultPrinter();
-      dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+      shown = dialog->findChild<QComboBox*>(QStringLiteral("printers"))->currentText();
+      dialog->findChild<QDialogButtonBox*>()
+          ->button(ending == "cancel" ? QDialogButtonBox::Cancel : QDialogButtonBox::Ok)
+          ->click();
     });
-    QTest::mouseClick(w().按钮_打印, Qt::LeftButton);
-    QCOMPARE(answers.answered(), 1);
-    QCOMPARE(defaultDuringDialog, kPdfQueue.name);
+    QString message;
+    if (ending == "refused") answerMessage(answers, &message);
+    print();
+    if (ending == "refused") QVERIFY(server_.run("cupsaccept", {kPdfQueue.name}));
+    QVERIFY(!answers.failed());
+    QCOMPARE(shown, kPdfQueue.name);
+    QCOMPARE(newJobs().size(), ending == "job" ? 1 : 0);
+    QCOMPARE(message.isEmpty(), ending != "refused");
+    QCOMPARE(server_.userSettings(), settings);
+    QCOMPARE(server_.serverDefault(), serverDefault);
+  }
+
+  // A queue that takes no jobs: the message names the printer and gives the
+  // scheduler's reason; nothing is sent.
+  void rejectingQueueSaysSo() {
+    select({"a_red.png"});
+    QVERIFY(server_.run("cupsreject", {"-r", "纸盒已空", kPdfQueue.name}));
+    ModalAnswers answers;
+    answerOk(answers);
+    QString message;
+    answerMessage(answers, &message);
+    print();
+    QVERIFY(server_.run("cupsaccept", {kPdfQueue.name}));
+    QCOMPARE(answers.answered(), 2);
+    QVERIFY2(message.contains(kPdfQueue.name), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("纸盒已空")), qPrintable(message));
     QCOMPARE(newJobs().size(), 0);
-    QCOMPARE(PrintingServices().defaultPrinter(), expected);
+    QVERIFY(w().状态条->paneText(0) != SentText(kPdfQueue.name, 1));
   }
 
   void abortAfterTheFirstPageSendsIt() {
@@ -251,62 +459,181 @@ class PrintJobTest : public QObject {
     PrinterObject* printer = w().打印机1;
     QTimer press;
     connect(&press, &QTimer::timeout, [&] {
-      if (printer->documentOpen() && printer->progressWindow()->isVisible()) {
+      if (printer->documentOpen() && printer->progressWindow()->pageNumber() == 2) {
         press.stop();
         QMetaObject::invokeMethod(printer->progressWindow()->abortButton(), &QPushButton::click,
                                   Qt::QueuedConnection);
       }
     });
     press.start(0);
-    QTest::mouseClick(w().按钮_打印, Qt::LeftButton);
+    print();
     const QList<Job> jobs = newJobs();
     QCOMPARE(jobs.size(), 1);
     const PdfFile pdf(server_.outputOf(kPdfQueue.name));
     QVERIFY(pdf.pages() >= 1 && pdf.pages() < 3);
-    QCOMPARE(PrintingServices().defaultPrinter(), QStringLiteral("YYF_File"));
+    QCOMPARE(pdf.imagePages().size(), pdf.pages());  // no blank page
+    QCOMPARE(w().状态条->paneText(0), SentText(kPdfQueue.name, pdf.pages()));
   }
 
-  // While pages go out, the controls that change what is printed wait; the
-  // progress window's abort button stays usable.
-  void controlsWaitDuringTheJob() {
-    select({"a_red.png", "b_green.png"});
-    w().选择框_统一边距->click();  // the side boxes become usable
+  // While pages go out, only the controls that change what is printed
+  // wait; the preview, the size pane and the rest of the window stay as
+  // they were.
+  void windowStaysStillDuringTheJob() {
+    setMargins("1");
+    select({"tall.png", "a_red.png", "wide.png"});
+    QTest::mouseClick(w().按钮_上一张, Qt::LeftButton);  // a_red on show
+    w().选择框_统一边距->click();                        // the side boxes become usable
+    const QImage preview = w().画板_效果图->canvas();
+    const QString sizePane = w().状态条->paneText(2);
+    const QList<PictureEntry> entries(f_->state().PictureFiles.begin(),
+                                      f_->state().PictureFiles.end());
     ModalAnswers answers;
     answerOk(answers);
     PrinterObject* printer = w().打印机1;
-    QList<bool> enabledDuringJob;
+    QList<bool> waiting, usable;
+    bool previewKept = true, sizeKept = true;
     bool abortUsable = false;
     QTimer look;
     connect(&look, &QTimer::timeout, [&] {
-      if (!printer->documentOpen() || !enabledDuringJob.isEmpty()) return;
-      for (QWidget* c :
-           std::initializer_list<QWidget*>{w().超级列表框_文件, w().编辑框_上边距, w().按钮_上一张,
-                                           w().组合框_纸张, w().目录框1, w().驱动器框1})
-        enabledDuringJob << c->isEnabled();
+      if (!printer->documentOpen()) return;
+      previewKept = previewKept && w().画板_效果图->canvas() == preview;
+      sizeKept = sizeKept && w().状态条->paneText(2) == sizePane;
+      if (!waiting.isEmpty()) return;
+      for (QWidget* c : std::initializer_list<QWidget*>{
+               w().超级列表框_文件, w().编辑框_上边距, w().按钮_上一张, w().按钮_下一张,
+               w().组合框_纸张, w().单选框_横向, w().目录框1, w().驱动器框1, w().按钮_打印})
+        waiting << c->isEnabled();
+      for (QWidget* c : std::initializer_list<QWidget*>{w().分组框1, w().组合框_打印机,
+                                                        w().编辑框_份数, w().画板_效果图})
+        usable << c->isEnabled();
       abortUsable = printer->progressWindow()->abortButton()->isEnabled();
     });
     look.start(0);
-    QTest::mouseClick(w().按钮_打印, Qt::LeftButton);
+    print();
     QCOMPARE(newJobs().size(), 1);
-    QCOMPARE(enabledDuringJob, QList<bool>(6, false));
+    QCOMPARE(waiting, QList<bool>(9, false));
+    QCOMPARE(usable, QList<bool>(4, true));
     QVERIFY(abortUsable);
+    QVERIFY(previewKept);
+    QVERIFY(sizeKept);
+    QCOMPARE(w().画板_效果图->canvas(), preview);
+    QCOMPARE(w().状态条->paneText(2), sizePane);
+    // The working list is only read.
+    QCOMPARE(f_->state().CurrentIndex, 2);
+    for (int i = 1; i <= 3; ++i) {
+      QCOMPARE(f_->state().PictureFiles.at(i).Path, entries[i - 1].Path);
+      QCOMPARE(f_->state().PictureFiles.at(i).Picture, entries[i - 1].Picture);
+    }
     QVERIFY(w().超级列表框_文件->isEnabled());
     QVERIFY(w().编辑框_上边距->isEnabled());
     QVERIFY(!w().编辑框_统一边距->isEnabled());  // explicitly disabled before: stays so
     QVERIFY(w().按钮_上一张->isEnabled());
-    QVERIFY(!w().按钮_下一张->isEnabled());
+    QVERIFY(w().按钮_下一张->isEnabled());
+    pagesAre(kPdfQueue.name, {kRed, kRed, kBlue});
   }
 
-  // With nothing selected no document is started and the default printer
-  // is left alone.
+  // Closing the window while pages go out ends the job with the pages done:
+  // no blank page, no crash.
+  void closingTheWindowEndsTheJob() {
+    select({"a_red.png", "b_green.png", "c_blue.png"});
+    ModalAnswers answers;
+    answerOk(answers);
+    PrinterObject* printer = w().打印机1;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+      if (printer->documentOpen() && printer->progressWindow()->pageNumber() == 2) {
+        closer.stop();
+        QMetaObject::invokeMethod(f_->window.get(), &QWidget::close, Qt::QueuedConnection);
+      }
+    });
+    closer.start(0);
+    print();
+    QVERIFY(!w().isVisible());
+    QVERIFY(!printer->documentOpen());
+    QCOMPARE(newJobs().size(), 1);
+    const PdfFile pdf(server_.outputOf(kPdfQueue.name));
+    QVERIFY(pdf.pages() >= 1 && pdf.pages() < 3);
+    QCOMPARE(pdf.imagePages().size(), pdf.pages());
+  }
+
+  // Margins of any text give a job of its pages, whatever lands on them.
+  void absurdMargins_data() {
+    QTest::addColumn<QString>("margin");
+    QTest::newRow("far beyond the page, negative") << "-1e40";
+    QTest::newRow("far beyond the page") << "1e40";
+  }
+
+  void absurdMargins() {
+    QFETCH(QString, margin);
+    setMargins(margin);
+    select({"a_red.png", "wide.png"});
+    ModalAnswers answers;
+    answerOk(answers);
+    print();
+    QCOMPARE(newJobs().size(), 1);
+    QCOMPARE(PdfFile(server_.outputOf(kPdfQueue.name)).pages(), 2);
+  }
+
+  // With nothing selected no document is started.
   void nothingSelected() {
     ModalAnswers answers;
-    QTest::mouseClick(w().按钮_打印, Qt::LeftButton);
+    print();
     QTest::qWait(100);
     QCOMPARE(answers.answered(), 0);
     QCOMPARE(w().状态条->paneText(0), NothingToPrintText());
     QCOMPARE(server_.jobs().size(), jobsBefore_);
-    QCOMPARE(PrintingServices().defaultPrinter(), QStringLiteral("YYF_File"));
+  }
+
+  // The tool killed with the print dialog open leaves the user's printer
+  // settings and the scheduler's default as they were.
+  void sigtermWithTheDialogOpen() {
+    const QByteArray settings = server_.userSettings();
+    const QString serverDefault = server_.serverDefault();
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    tool.setProcessEnvironment(environment);
+    tool.start(YYF_DIALOG_HOLDER, {three_.path()});
+    QVERIFY(tool.waitForStarted());
+    QByteArray said;
+    QDeadlineTimer deadline(30000);
+    while (!said.contains("dialog open") && !deadline.hasExpired() &&
+           tool.state() == QProcess::Running) {
+      tool.waitForReadyRead(200);
+      said += tool.readAllStandardOutput();
+    }
+    QVERIFY2(said.contains("dialog open"), tool.readAllStandardError().constData());
+    tool.terminate();  // SIGTERM
+    QVERIFY(tool.waitForFinished(10000));
+    QCOMPARE(tool.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(server_.userSettings(), settings);
+    QCOMPARE(server_.serverDefault(), serverDefault);
+    QCOMPARE(server_.jobs().size(), jobsBefore_);
+  }
+
+  // Last: the scheduler stops while pages go out. The document cannot be
+  // handed over, and the message says so, naming the printer.
+  void schedulerStoppedMidJob() {
+    select({"a_red.png", "b_green.png", "c_blue.png"});
+    const QByteArray settings = server_.userSettings();
+    ModalAnswers answers;
+    answerOk(answers);
+    QString message;
+    answerMessage(answers, &message);
+    PrinterObject* printer = w().打印机1;
+    QTimer stopper;
+    connect(&stopper, &QTimer::timeout, [&] {
+      if (printer->documentOpen() && printer->progressWindow()->pageNumber() == 2) {
+        stopper.stop();
+        server_.stop();
+      }
+    });
+    stopper.start(0);
+    print();
+    QCOMPARE(answers.answered(), 2);
+    QVERIFY2(message.contains(kPdfQueue.name), qPrintable(message));
+    QVERIFY(w().状态条->paneText(0) != SentText(kPdfQueue.name, 3));
+    QCOMPARE(server_.userSettings(), settings);
   }
 };
 

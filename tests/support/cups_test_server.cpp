@@ -72,8 +72,29 @@ void CupsTestServer::stop() {
 }
 
 QString CupsTestServer::outputOf(const QString& queue) const {
-  return dir_.filePath(queue == QLatin1String("YYF_PDF") ? QStringLiteral("out/YYF_PDF.pdf")
-                                                         : QStringLiteral("out/%1.prn").arg(queue));
+  return dir_.filePath(queue == QLatin1String("YYF_File")
+                           ? QStringLiteral("out/YYF_File.prn")
+                           : QStringLiteral("out/%1.pdf").arg(queue));
+}
+
+QByteArray CupsTestServer::userSettings() const {
+  QByteArray settings;
+  for (const QString& path : {dir_.filePath(QStringLiteral("home/.cups/lpoptions")),
+                              dir_.filePath(QStringLiteral("client/lpoptions"))}) {
+    QFile file(path);
+    settings += path.toUtf8() + (file.open(QIODevice::ReadOnly) ? " exists\n" + file.readAll()
+                                                                : QByteArray(" absent\n"));
+  }
+  return settings;
+}
+
+QString CupsTestServer::serverDefault() const {
+  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+  QString name;
+  if (ipp_attribute_t* attribute = ippFindAttribute(response, "printer-name", IPP_TAG_NAME))
+    name = QString::fromUtf8(ippGetString(attribute, 0, nullptr));
+  ippDelete(response);
+  return name;
 }
 
 void CupsTestServer::clearOutput() const {
@@ -187,11 +208,6 @@ QRect boundsOf(const QImage& page, QRgb colour) {
     if (first >= 0) bounds |= QRect(first, y, last - first + 1, 1);
   }
   return bounds;
-}
-
-QRect onSheet(const TestQueue& queue, const QRect& rect) {
-  const auto pixels = [](double points) { return qRound(points / 72.0 * 254.0); };
-  return rect.translated(pixels(queue.left), pixels(queue.top));
 }
 
 bool near(const QRect& actual, const QRect& expected, int tolerance) {

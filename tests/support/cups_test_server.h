@@ -20,6 +20,8 @@ struct TestQueue {
 };
 inline const TestQueue kPdfQueue{QStringLiteral("YYF_PDF"), 6, 4, 8, 14};
 inline const TestQueue kFileQueue{QStringLiteral("YYF_File"), 20, 28, 16, 12};
+inline const TestQueue kEdgeQueue{QStringLiteral("YYF_Edge"), 0, 0, 0, 0};
+inline const TestQueue kBorderQueue{QStringLiteral("YYF_Border"), 11.906, 11.906, 11.906, 11.906};
 
 struct Job {
   int id = 0;
@@ -43,6 +45,12 @@ class CupsTestServer {
   void clearOutput() const;
   // Runs a CUPS command-line tool against the server; true when it exits with 0.
   bool run(const QString& program, const QStringList& arguments) const;
+
+  // What the user's own printer settings files hold (~/.cups/lpoptions, and the one libcups
+  // keeps under CUPS_SERVERROOT as root), byte for byte, with whether each exists.
+  QByteArray userSettings() const;
+  // The scheduler's own default printer, as it answers for it.
+  QString serverDefault() const;
 
   QList<Job> jobs() const;
   // Waits until every job has finished; false on timeout.
@@ -71,9 +79,6 @@ struct PdfFile {
 // The bounding box of the pixels near the colour, in the rendered page's pixels.
 QRect boundsOf(const QImage& page, QRgb colour);
 
-// A rectangle in 0.1 mm from the queue's printable corner, in pixels of a page rendered by
-// PdfFile::render from the sheet's corner.
-QRect onSheet(const TestQueue& queue, const QRect& rect);
 // Every edge within tolerance pixels.
 bool near(const QRect& actual, const QRect& expected, int tolerance = 1);
 QByteArray describe(const QRect& rect);

@@ -3,15 +3,20 @@
 #include "platform/printing/file_filter.h"
 #include "platform/printing/progress_window.h"
 
+#include <cups/cups.h>
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
+#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
+#include <QLineEdit>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPrintDialog>
+#include <QTemporaryDir>
 
 #include <algorithm>
-#include <cmath>
 
 namespace yyf {
 
@@ -24,49 +29,47 @@ constexpr double kUnitsPerInch = 254.0;
 
 const QString kUnnamedDocument = QStringLiteral("未命名打印作业");
 const QString kPrintFileTitle = QStringLiteral("打印到文件");
-const QString kPrintFileFilter = QStringLiteral("打印输出文件 (*.prn)|*.prn|所有文件 (*.*)|*.*||");
-const QString kPrintFileName = QStringLiteral("Output.prn");
+// Print to file writes PDF, and the name says so.
+const QString kPrintFileFilter = QStringLiteral("PDF 文件 (*.pdf)|*.pdf|所有文件 (*.*)|*.*||");
+const QString kPrintFileName = QStringLiteral("Output.pdf");
 
 // PDF knows no raster operations, and Qt's PDF engine no blend modes that could stand in for xor,
 // or and and; those draw as a plain copy.
 constexpr int kInvertedCopy = 2;
 
-// Conversions of QPageLayout's own units go through rounded values; these are exact.
-double pointsPer(QPageLayout::Unit unit) {
-  switch (unit) {
-    case QPageLayout::Millimeter:
-      return 72.0 / 25.4;
-    case QPageLayout::Point:
-      return 1.0;
-    case QPageLayout::Inch:
-      return 72.0;
-    case QPageLayout::Pica:
-      return 12.0;
-    case QPageLayout::Didot:
-      return 1.065826771;
-    case QPageLayout::Cicero:
-      return 12.789921252;
-  }
-  return 1.0;
-}
-
-// The printable area's margins in points.
-QMarginsF printableMargins(const QPageLayout& layout) {
-  return layout.minimumMargins() * pointsPer(layout.units());
-}
-
 // Qt on CUPS shows its page range widgets (ranges the spooler would pick) even when the dialog is
-// asked for none; a job is all of its pages, so they go.
+// asked for none; a job is all of its pages, so they go. Its own output file field goes too: the
+// file is asked for once, afterwards. Qt still checks that field on OK by creating and removing
+// the file it names, so it names one in a private folder of its own.
 class PrintDialog : public QPrintDialog {
  public:
   using QPrintDialog::QPrintDialog;
 
   void setVisible(bool visible) override {
     QPrintDialog::setVisible(visible);
-    if (QWidget* ranges = findChild<QWidget*>(QStringLiteral("gbPrintRange")); visible && ranges)
-      ranges->hide();
+    if (!visible) return;
+    if (QWidget* ranges = findChild<QWidget*>(QStringLiteral("gbPrintRange"))) ranges->hide();
+    for (const char* name : {"lOutput", "filename", "fileBrowser"}) {
+      if (QWidget* widget = findChild<QWidget*>(QLatin1String(name))) widget->hide();
+    }
+    if (auto* file = findChild<QLineEdit*>(QStringLiteral("filename")); file && scratch_.isValid())
+      file->setText(scratch_.filePath(QStringLiteral("print.pdf")));
   }
+
+ private:
+  QTemporaryDir scratch_;
 };
+
+// Whether the file can be written, without changing it: a file that was not there before is
+// removed again.
+bool canWrite(const QString& path) {
+  QFile file(path);
+  const bool existed = file.exists();
+  if (!file.open(QIODevice::Append)) return false;
+  file.close();
+  if (!existed) file.remove();
+  return true;
+}
 
 }  // namespace
 
@@ -74,12 +77,19 @@ PrinterObject::PrinterObject(PictureSource fullPicture, QWidget* dialogParent)
     : fullPicture_(std::move(fullPicture)),
       dialogParent_(dialogParent),
       progress_(new ProgressWindow(dialogParent)) {
-  connect(progress_, &ProgressWindow::abortRequested, this, &PrinterObject::finishDocument);
+  connect(progress_, &ProgressWindow::abortRequested, this, [this] { finishDocument(); });
+  // A window that closes while pages go out ends the job first.
+  if (dialogParent) dialogParent->installEventFilter(this);
 }
 
 PrinterObject::~PrinterObject() {
   finishDocument();
   delete progress_;
+}
+
+bool PrinterObject::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == dialogParent_ && event->type() == QEvent::Close) finishDocument();
+  return QObject::eventFilter(watched, event);
 }
 
 void PrinterObject::setDocumentName(const QString& name) {
@@ -98,26 +108,37 @@ int PrinterObject::copies() const {
   return copies_;
 }
 
-bool PrinterObject::startPrinting(bool showPrintDialog, bool showProgressWindow, int orientation) {
+void PrinterObject::setPrinterName(const QString& name) {
+  printerName_ = name;
+}
+
+bool PrinterObject::startPrinting(bool showPrintDialog, bool showProgressWindow, int orientation,
+                                  QSize paper) {
   if (documentOpen_) return false;
-  if (!choosePrinter(orientation, showPrintDialog)) return false;
+  failure_.clear();
+  pagesSent_ = 0;
+  destinationName_.clear();
+  if (!choosePrinter(orientation, showPrintDialog, paper)) return false;
 
   const bool toFile = !printer_.outputFileName().isEmpty();
-  if (!toFile && !services_.acceptsJobs(printer_.printerName())) return false;
+  destinationName_ =
+      toFile ? QDir::toNativeSeparators(printer_.outputFileName()) : printer_.printerName();
+  if (toFile) {
+    if (!canWrite(printer_.outputFileName())) {
+      failure_ = QStringLiteral("无法写入文件 %1").arg(destinationName_);
+      return false;
+    }
+  } else if (const QString refusal = services_.refusal(destinationName_); !refusal.isEmpty()) {
+    failure_ = QStringLiteral("打印机 %1 不接受打印作业：%2").arg(destinationName_, refusal);
+    return false;
+  }
   const QString name = documentName_.isEmpty() ? kUnnamedDocument : documentName_;
   printer_.setDocName(name);
-  if (!painter_.begin(&printer_)) return false;
-
-  // 0.1 mm from the corner of the printable area.
-  const QMarginsF printable = printableMargins(printer_.pageLayout());
-  const double dpi = printer_.resolution();
-  painter_.translate(QPointF(printable.left(), printable.top()) * dpi / 72.0);
-  painter_.scale(dpi / kUnitsPerInch, dpi / kUnitsPerInch);
-  painter_.setRenderHint(QPainter::SmoothPixmapTransform);
 
   documentOpen_ = true;
   pageOpen_ = true;
   pageNumber_ = 1;
+  pagesDone_ = 0;
   if (showProgressWindow && progress_) {
     progress_->setJob(name, destination());
     progress_->show();
@@ -125,28 +146,44 @@ bool PrinterObject::startPrinting(bool showPrintDialog, bool showProgressWindow,
   return true;
 }
 
-bool PrinterObject::choosePrinter(int orientation, bool showPrintDialog) {
-  usePrinter(currentPrinter_.isEmpty() ? services_.defaultPrinter() : currentPrinter_);
-  fitPageToPrintableArea(orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
+bool PrinterObject::beginDocument() {
+  // Qt cannot take back a document once its painter has begun (ending it always sends it), so
+  // the painter begins with the first page that is drawn or closed: a job stopped before has
+  // sent nothing.
+  if (painter_.isActive()) return true;
+  if (!painter_.begin(&printer_)) {
+    failure_ = printer_.outputFileName().isEmpty()
+                   ? QStringLiteral("无法在打印机 %1 上开始打印").arg(destinationName_)
+                   : QStringLiteral("无法写入文件 %1").arg(destinationName_);
+    finishDocument();
+    return false;
+  }
+  // Full-page mode: 0.1 mm from the sheet's corner.
+  const double dpi = printer_.resolution();
+  painter_.scale(dpi / kUnitsPerInch, dpi / kUnitsPerInch);
+  painter_.setRenderHint(QPainter::SmoothPixmapTransform);
+  return true;
+}
+
+bool PrinterObject::choosePrinter(int orientation, bool showPrintDialog, QSize paper) {
+  const QStringList installed = services_.printerNames();
+  usePrinter(installed.contains(printerName_) ? printerName_ : services_.defaultPrinter());
+  setSheet(orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait, paper);
   printer_.setCopyCount(std::max(1, copies_));
   printer_.setCollateCopies(false);
   printer_.setPrintRange(QPrinter::AllPages);
   printer_.setFromTo(0, 0);
   if (!showPrintDialog) return true;
 
-  // Qt proposes its print-to-file name from the document name, which here is a picture's path.
-  printer_.setDocName(QString());
-
   PrintDialog dialog(&printer_, dialogParent_);
   dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies |
                     QAbstractPrintDialog::PrintShowPageSize);
-  const bool accepted = dialog.exec() == QDialog::Accepted;
-  rememberPrinter();
-  if (!accepted) return false;
+  if (dialog.exec() != QDialog::Accepted) return false;
   setCopies(printer_.copyCount());
   if (!printer_.outputFileName().isEmpty() && !choosePrintFile()) return false;
-  // The dialog's page settings may have turned the page or laid margins over it.
-  fitPageToPrintableArea(printer_.pageLayout().orientation());
+  // Another printer picked in the dialog comes with its own default sheet; the layout is made
+  // for the tool's paper. The orientation is the one the dialog left.
+  setSheet(printer_.pageLayout().orientation(), paper);
   return true;
 }
 
@@ -158,17 +195,8 @@ void PrinterObject::usePrinter(const QString& name) {
   if (!name.isEmpty()) printer_.setPrinterName(name);
 }
 
-void PrinterObject::rememberPrinter() {
-  // The dialog switches the printer as the user picks it, also when the user then cancels. A
-  // print file names no printer and changes nothing.
-  if (printer_.outputFormat() != QPrinter::NativeFormat) return;
-  const QString chosen = printer_.printerName();
-  currentPrinter_ = chosen == services_.defaultPrinter() ? QString() : chosen;
-}
-
 bool PrinterObject::choosePrintFile() {
-  QFileDialog dialog(dialogParent_, kPrintFileTitle,
-                     QFileInfo(printer_.outputFileName()).absolutePath(),
+  QFileDialog dialog(dialogParent_, kPrintFileTitle, QDir::homePath(),
                      qtFileFilter(kPrintFileFilter));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.selectFile(kPrintFileName);
@@ -177,23 +205,15 @@ bool PrinterObject::choosePrintFile() {
   return true;
 }
 
-void PrinterObject::fitPageToPrintableArea(QPageLayout::Orientation orientation) {
-  // Full-page mode, so that no margins of Qt's own (10 pt by default) move the origin;
-  // startPrinting puts it on the printable area's corner. Orientation and mode go in one layout,
-  // which the engine takes or refuses as a whole: it refuses margins narrower than the printable
-  // area's, even in full-page mode, so they cover them (a dialog may have left the old ones in
-  // rounded millimetres). In points, the engine's printable margins come out exact.
-  const QPageLayout current = printer_.pageLayout();
-  const auto covering = [](double points) { return std::ceil((points + 0.02) * 100.0) / 100.0; };
-  const QMarginsF printable = printableMargins(current);
-  // A PDF file (print to file) keeps the zero minimum margins given here: all of its sheet is
-  // printable. A printer's engine puts in the printer's own.
-  QPageLayout layout(current.pageSize(), orientation,
-                     QMarginsF(covering(printable.left()), covering(printable.top()),
-                               covering(printable.right()), covering(printable.bottom())),
-                     QPageLayout::Point);
-  layout.setMode(QPageLayout::FullPageMode);
-  printer_.setPageLayout(layout);
+void PrinterObject::setSheet(QPageLayout::Orientation orientation, QSize paper) {
+  // Set one by one: a whole layout the engine would take or refuse at once, by its margins. In
+  // full-page mode the margins, and the printable area, play no part in where things land.
+  if (!paper.isEmpty()) {
+    printer_.setPageSize(
+        QPageSize(QSizeF(paper) / 10.0, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+  }
+  printer_.setPageOrientation(orientation);
+  printer_.setFullPage(true);
 }
 
 QString PrinterObject::destination() const {
@@ -205,30 +225,44 @@ QString PrinterObject::destination() const {
 }
 
 void PrinterObject::drawPicture(int handle, int x, int y, int width, int height,
-                                int rasterOperation) {
+                                int rasterOperation, int quarterTurns) {
   QCoreApplication::processEvents();
   if (!documentOpen_ || !openPage()) return;
   QImage picture = fullPicture_(handle);
   if (picture.isNull()) return;
   if (rasterOperation == kInvertedCopy) picture.invertPixels();
   // In doubles: x + width may not fit an int.
-  painter_.drawImage(QRectF(x, y, width, height), picture);
+  const QRectF target(x, y, width, height);
+  const int turns = (quarterTurns % 4 + 4) % 4;
+  if (turns == 0) {
+    painter_.drawImage(target, picture);
+    return;
+  }
+  // Turned about the rectangle's centre, the picture's own rectangle lies across it.
+  const QSizeF size = turns % 2 ? target.size().transposed() : target.size();
+  painter_.save();
+  painter_.translate(target.center());
+  painter_.rotate(90.0 * turns);
+  painter_.drawImage(QRectF(QPointF(-size.width() / 2.0, -size.height() / 2.0), size), picture);
+  painter_.restore();
 }
 
 bool PrinterObject::newPage() {
-  if (!documentOpen_) return false;
+  if (!documentOpen_ || !beginDocument()) return false;
   if (pageOpen_) {
     pageOpen_ = false;
   } else if (!printer_.newPage()) {
     finishDocument();
     return false;
   }
+  ++pagesDone_;
   ++pageNumber_;
   if (progress_) progress_->setPageNumber(pageNumber_);
   return true;
 }
 
 bool PrinterObject::openPage() {
+  if (!beginDocument()) return false;
   if (pageOpen_) return true;
   // The page last closed is still QPrinter's current one; only now does a new one begin.
   if (!printer_.newPage()) {
@@ -240,16 +274,37 @@ bool PrinterObject::openPage() {
 }
 
 void PrinterObject::endPrinting() {
+  if (documentOpen_ && pageOpen_ && beginDocument()) {
+    pageOpen_ = false;
+    ++pagesDone_;
+  }
   finishDocument();
 }
 
 void PrinterObject::finishDocument() {
   if (!documentOpen_) return;
   documentOpen_ = false;
+  // A page still open here was cut short: the pages done so far go out, and when no page was
+  // begun, nothing does.
   pageOpen_ = false;
-  // Ending, not QPrinter::abort(): the pages done so far go out.
-  painter_.end();
+  if (painter_.isActive()) {
+    const bool toSpooler = printer_.outputFileName().isEmpty();
+    // A request that succeeds, so that what libcups says afterwards is about the hand-over.
+    if (toSpooler) services_.refusal(destinationName_);
+    painter_.end();
+    pagesSent_ = pagesDone_;
+    if (toSpooler) checkHandOver();
+  }
   if (progress_) progress_->hide();
+}
+
+void PrinterObject::checkHandOver() {
+  // Qt hands the document over with the last libcups request of this thread and says nothing of
+  // its outcome; libcups keeps it.
+  if (cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE) return;
+  failure_ = QStringLiteral("无法把文档交给打印机 %1：%2")
+                 .arg(destinationName_, QString::fromUtf8(cupsLastErrorString()));
+  pagesSent_ = 0;
 }
 
 }  // namespace yyf

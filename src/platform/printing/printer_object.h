@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPrinter>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -17,7 +18,7 @@ class QWidget;
 namespace yyf {
 
 // The non-visual printer component: one spooled document at a time, with pages, drawn in tenths
-// of a millimetre from the corner of the printable area.
+// of a millimetre from the sheet's top-left corner, whatever the printer's printable area.
 //
 // A document holds each page once; copies are left to the spooler. After newPage() no page is
 // open: the next drawing opens one, so ending the document then adds no blank page.
@@ -39,15 +40,23 @@ class PrinterObject : public QObject {
   void setCopies(int copies);
   int copies() const;
 
-  // Opens a document on the current printer, page 1 open. orientation 1 is landscape, anything
-  // else portrait. False when a document is already open, the dialog (or the print-to-file
-  // dialog after it) is cancelled, or the spooler does not take the document.
-  bool startPrinting(bool showPrintDialog, bool showProgressWindow, int orientation);
+  // The printer the next document goes to and the print dialog opens on; an empty or unknown
+  // name stands for the user's default printer. The user's settings are never written.
+  void setPrinterName(const QString& name);
+
+  // Opens a document, page 1 open. orientation 1 is landscape, anything else portrait; paper is
+  // the sheet in 0.1 mm, short side first, and an empty size leaves the printer's own. False
+  // when a document is already open, the dialog (or the print-to-file dialog after it) is
+  // cancelled, or the document cannot be started; failure() then says why, empty for a cancel.
+  bool startPrinting(bool showPrintDialog, bool showProgressWindow, int orientation,
+                     QSize paper = {});
 
   // Stretches the picture into the rectangle (0.1 mm), opening a page when none is open. Handles
   // pending events first, which is when the progress window's abort button takes effect.
-  // rasterOperation: 1 copy, 2 inverted copy; any other draws as a copy.
-  void drawPicture(int handle, int x, int y, int width, int height, int rasterOperation = 1);
+  // rasterOperation: 1 copy, 2 inverted copy; any other draws as a copy. quarterTurns turns the
+  // picture clockwise by that many quarters inside the rectangle.
+  void drawPicture(int handle, int x, int y, int width, int height, int rasterOperation = 1,
+                   int quarterTurns = 0);
 
   // Closes the open page, or emits an empty one when none is open. False without a document.
   bool newPage();
@@ -59,15 +68,25 @@ class PrinterObject : public QObject {
   bool pageOpen() const { return pageOpen_; }
   ProgressWindow* progressWindow() const { return progress_; }
 
+  // What became of the last document: the printer (or file) it went to, the pages it took
+  // there, and why it did not get there (empty when it did, or when the user cancelled).
+  QString destinationName() const { return destinationName_; }
+  int pagesSent() const { return pagesSent_; }
+  QString failure() const { return failure_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
-  bool choosePrinter(int orientation, bool showPrintDialog);
+  bool choosePrinter(int orientation, bool showPrintDialog, QSize paper);
   void usePrinter(const QString& name);
-  void rememberPrinter();
   bool choosePrintFile();
-  void fitPageToPrintableArea(QPageLayout::Orientation orientation);
+  void setSheet(QPageLayout::Orientation orientation, QSize paper);
   QString destination() const;
+  bool beginDocument();
   bool openPage();
   void finishDocument();
+  void checkHandOver();
 
   PictureSource fullPicture_;
   // The window may go first: its children, the progress window among them, go with it.
@@ -79,11 +98,15 @@ class PrinterObject : public QObject {
 
   QString documentName_;
   int copies_ = 1;
-  // The printer the next dialog opens on; empty: whichever is the default then.
-  QString currentPrinter_;
+  QString printerName_;
   bool documentOpen_ = false;
   bool pageOpen_ = false;
   int pageNumber_ = 0;
+  int pagesDone_ = 0;
+
+  QString destinationName_;
+  int pagesSent_ = 0;
+  QString failure_;
 };
 
 }  // namespace yyf

@@ -18,8 +18,6 @@ class Destinations {
 
   cups_dest_t* begin() const { return dests_; }
   cups_dest_t* end() const { return dests_ + count_; }
-  int count() const { return count_; }
-  cups_dest_t* data() const { return dests_; }
 
  private:
   cups_dest_t* dests_ = nullptr;
@@ -59,6 +57,22 @@ QString namedDestOption(const QString& name, const char* option) {
   return result;
 }
 
+// The scheduler's own words on the printer's state ("Rejecting Jobs", or what its administrator
+// gave as the reason).
+QString stateMessage(const char* printerUri) {
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+               "printer-state-message");
+  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+  QString message;
+  if (ipp_attribute_t* attribute =
+          ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
+    message = QString::fromUtf8(ippGetString(attribute, 0, nullptr));
+  ippDelete(response);
+  return message;
+}
+
 }  // namespace
 
 QStringList PrintingServices::printerNames() const {
@@ -74,27 +88,33 @@ QString PrintingServices::defaultPrinter() const {
   return {};
 }
 
-bool PrintingServices::setDefaultPrinter(const QString& name) {
-  Destinations dests;
-  if (dests.count() == 0) return false;
-  cups_dest_t* chosen = nullptr;
-  if (!name.isEmpty()) {
-    const SplitName split(name);
-    chosen =
-        cupsGetDest(split.printer.constData(), split.instanceOrNull(), dests.count(), dests.data());
-    if (!chosen) return false;
-  }
-  for (cups_dest_t& dest : dests) dest.is_default = &dest == chosen;
-  return cupsSetDests2(CUPS_HTTP_DEFAULT, dests.count(), dests.data()) == 0;
-}
-
 QString PrintingServices::printerPort(const QString& name) const {
   const QString device = namedDestOption(name, "device-uri");
   return device.isEmpty() ? namedDestOption(name, "printer-uri-supported") : device;
 }
 
 bool PrintingServices::acceptsJobs(const QString& name) const {
-  return namedDestOption(name, "printer-is-accepting-jobs") == QLatin1String("true");
+  return refusal(name).isEmpty();
+}
+
+QString PrintingServices::refusal(const QString& name) const {
+  const SplitName split(name);
+  cups_dest_t* dest =
+      cupsGetNamedDest(CUPS_HTTP_DEFAULT, split.printer.constData(), split.instanceOrNull());
+  if (!dest) {
+    const QString reason = QString::fromUtf8(cupsLastErrorString());
+    return reason.isEmpty() ? QStringLiteral("找不到这台打印机") : reason;
+  }
+  const char* accepting =
+      cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+  const char* uri = cupsGetOption("printer-uri-supported", dest->num_options, dest->options);
+  QString reason;
+  if (accepting && qstrcmp(accepting, "false") == 0) {
+    reason = uri ? stateMessage(uri) : QString();
+    if (reason.isEmpty()) reason = QStringLiteral("不接受新作业");
+  }
+  cupsFreeDests(1, dest);
+  return reason;
 }
 
 }  // namespace yyf

@@ -6,7 +6,7 @@
 namespace yyf {
 
 // The spooler's printers and the user's default printer, through libcups. Every call asks the
-// spooler afresh; nothing is cached.
+// spooler afresh; nothing is cached, and nothing of the user's settings is ever written.
 class PrintingServices {
  public:
   // The spooler's destinations in the order libcups gives them, without instances; empty when
@@ -17,17 +17,15 @@ class PrintingServices {
   // there is none or it cannot be read.
   QString defaultPrinter() const;
 
-  // Makes name the user's default, as lpoptions -d does; an empty name clears the user's own
-  // default so that the server's applies again. False, with nothing changed, when name is no
-  // installed printer or the setting cannot be written.
-  bool setDefaultPrinter(const QString& name);
-
   // Where the printer sends its output (its device URI, or its own URI when it is reached
   // through another server); empty for an unknown printer.
   QString printerPort(const QString& name) const;
 
   // Whether the spooler takes jobs for the printer now.
   bool acceptsJobs(const QString& name) const;
+
+  // Why the spooler takes no jobs for the printer now, in its own words; empty when it does.
+  QString refusal(const QString& name) const;
 };
 
 }  // namespace yyf

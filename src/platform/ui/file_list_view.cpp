@@ -1,5 +1,6 @@
 #include "platform/ui/file_list_view.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace yyf {
@@ -36,15 +37,22 @@ FileListView::FileListView(QWidget* parent) : QListWidget(parent) {
   setPalette(colours);
 
   connect(this, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* now) {
-    if (quiet_ || !now) return;
-    // Qt moves the focus before it updates the selection: wait for the
-    // input to finish so the handler sees the new selection.
-    if (inputDepth_ > 0) {
-      focusMoved_ = true;
-    } else {
-      emit currentFileChanged();
-    }
+    if (now) noteChange();
   });
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &FileListView::noteChange);
+}
+
+void FileListView::noteChange() {
+  if (quiet_) return;
+  // Qt moves the focus before it updates the selection, and a click inside
+  // a selection narrows it only on release: wait for the input to finish so
+  // the handler sees the selection it left.
+  if (inputDepth_ > 0 || buttonHeld_) {
+    changed_ = true;
+  } else {
+    emit currentFileChanged();
+  }
 }
 
 template <typename Input>
@@ -52,20 +60,29 @@ void FileListView::afterInput(Input input) {
   ++inputDepth_;
   input();
   --inputDepth_;
-  if (inputDepth_ == 0 && focusMoved_) {
-    focusMoved_ = false;
+  if (inputDepth_ == 0 && !buttonHeld_ && changed_) {
+    changed_ = false;
     emit currentFileChanged();
   }
 }
 
 void FileListView::mousePressEvent(QMouseEvent* event) {
-  afterInput([&] { QListWidget::mousePressEvent(event); });
+  afterInput([&] {
+    QListWidget::mousePressEvent(event);
+    buttonHeld_ = event->buttons() != Qt::NoButton;
+  });
 }
 void FileListView::mouseReleaseEvent(QMouseEvent* event) {
-  afterInput([&] { QListWidget::mouseReleaseEvent(event); });
+  afterInput([&] {
+    QListWidget::mouseReleaseEvent(event);
+    buttonHeld_ = event->buttons() != Qt::NoButton;
+  });
 }
 void FileListView::mouseMoveEvent(QMouseEvent* event) {
   afterInput([&] { QListWidget::mouseMoveEvent(event); });
+}
+void FileListView::mouseDoubleClickEvent(QMouseEvent* event) {
+  afterInput([&] { QListWidget::mouseDoubleClickEvent(event); });
 }
 void FileListView::keyPressEvent(QKeyEvent* event) {
   afterInput([&] { QListWidget::keyPressEvent(event); });
@@ -101,6 +118,10 @@ void FileListView::setItemIcon(int itemIndex, int image) {
 int FileListView::firstSelected() const {
   const QVector<int> selected = selectedItemIndexes();
   return selected.isEmpty() ? -1 : selected.first();
+}
+
+int FileListView::currentItemIndex() const {
+  return currentRow();
 }
 
 QVector<int> FileListView::selectedItemIndexes() const {

@@ -22,11 +22,12 @@ class ImageList {
   QVector<QImage> images_;
 };
 
-// Large-icon list with several items selectable at once. currentItemChanged
-// fires when an item newly gains the focus by mouse or keyboard, after the
-// selection has followed the input that moved it; clearing the list, or
-// the focus that Qt puts on an item when the list is tabbed into, raises
-// nothing.
+// Large-icon list with several items selectable at once. currentFileChanged
+// fires once for every input that changes the selection or moves the focus
+// to another item (click, Ctrl+ and Shift+click, keys, rubber band), after
+// the list has applied all of that input; a mouse gesture counts when its
+// button is let go. Clearing the list, or the focus that Qt puts on an item
+// when the list is tabbed into, raises nothing.
 class FileListView : public QListWidget {
   Q_OBJECT
 
@@ -40,6 +41,7 @@ class FileListView : public QListWidget {
   const ImageList& iconList() const { return icons_; }
 
   int firstSelected() const;                 // -1 when none
+  int currentItemIndex() const;              // the focused item; -1 when none
   QVector<int> selectedItemIndexes() const;  // ascending
   QString itemTitle(int item) const;
 
@@ -50,17 +52,20 @@ class FileListView : public QListWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
 
  private:
   template <typename Input>
   void afterInput(Input input);
+  void noteChange();
 
   ImageList icons_;
   bool quiet_ = false;  // focus moves that no user pick made
   int inputDepth_ = 0;
-  bool focusMoved_ = false;
+  bool buttonHeld_ = false;
+  bool changed_ = false;
 };
 
 }  // namespace yyf

@@ -198,23 +198,75 @@ class SelectionTest : public QObject {
     QVERIFY(!b.next());
   }
 
-  // Ctrl+click on the focused item changes the selection but not the
-  // working list, which the buttons keep stepping through.
-  void ctrlClickOnFocusedItem() {
+  // Whatever the input, the working list is the selection it left, and the
+  // focused item is on show when it is selected (else the last selected).
+  void everySelectionChangeRebuilds_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("item");  // on show
+    QTest::addColumn<bool>("previous");
+    QTest::addColumn<bool>("next");
+
+    QTest::newRow("click inside a selection") << QStringList{"click 1", "shift 3", "click 2"}
+                                              << QStringList{"p02.png"} << 1 << 2 << false << false;
+    QTest::newRow("shift+click") << QStringList{"click 1", "shift 3"}
+                                 << QStringList{"p01.png", "p02.png", "p03.png"} << 3 << 3 << true
+                                 << false;
+    QTest::newRow("shift+click backwards")
+        << QStringList{"click 5", "shift 3"} << QStringList{"p03.png", "p04.png", "p05.png"} << 1
+        << 3 << false << true;
+    QTest::newRow("ctrl+a") << QStringList{"click 1", "key CtrlA"}
+                            << QStringList{"p00.png", "p01.png", "p02.png", "p03.png",
+                                           "p04.png", "p05.png", "p06.png", "p07.png",
+                                           "p08.png", "p09.png", "p10.png", "p11.png"}
+                            << 2 << 1 << true << true;
+    QTest::newRow("ctrl+click on the focused item deselects it")
+        << QStringList{"click 2", "ctrl 5", "ctrl 5"} << QStringList{"p02.png"} << 1 << 2 << false
+        << false;
+    QTest::newRow("shift+arrow") << QStringList{"click 4", "key ShiftRight"}
+                                 << QStringList{"p04.png", "p05.png"} << 2 << 5 << true << false;
+    QTest::newRow("tab in, then click on the focused item")
+        << QStringList{"tab", "click 0"} << QStringList{"p00.png"} << 1 << 0 << false << false;
+    QTest::newRow("tab in, then space")
+        << QStringList{"tab", "key Space"} << QStringList{"p00.png"} << 1 << 0 << false << false;
+  }
+
+  void everySelectionChangeRebuilds() {
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, titles);
+    QFETCH(int, index);
+    QFETCH(int, item);
+    QFETCH(bool, previous);
+    QFETCH(bool, next);
     Browser b(folder_);
-    b.click(2);
-    b.ctrlClick(5);
-    const QList<int> handles = b.handles();
-    b.ctrlClick(5);
-    QCOMPARE(b.list.selectedItemIndexes(), QVector<int>{2});
-    QCOMPARE(b.titles(), (QStringList{"p02.png", "p05.png"}));
-    QCOMPARE(b.handles(), handles);
-    QCOMPARE(b.s().CurrentIndex, 2);
-    QVERIFY(b.previous());
-    QVERIFY(!b.next());
-    QTest::mouseClick(b.f.w().按钮_上一张, Qt::LeftButton);
-    QCOMPARE(b.s().CurrentIndex, 1);
-    QCOMPARE(b.sizePane(), sizeText(2));
+    const QMap<QString, QPair<Qt::Key, Qt::KeyboardModifiers>> keys{
+        {"ShiftRight", {Qt::Key_Right, Qt::ShiftModifier}},
+        {"CtrlA", {Qt::Key_A, Qt::ControlModifier}},
+        {"Space", {Qt::Key_Space, {}}}};
+    for (const QString& step : steps) {
+      const QString kind = step.section(u' ', 0, 0);
+      const QString what = step.section(u' ', 1, 1);
+      if (kind == "tab") {
+        // Qt focuses the first item, unselected: no pick yet.
+        b.list.setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(b.list.hasFocus());
+        QCOMPARE(b.list.currentItemIndex(), 0);
+        QCOMPARE(b.s().PictureFiles.count(), 0);
+      } else if (kind == "key") {
+        QTest::keyClick(&b.list, keys[what].first, keys[what].second);
+      } else {
+        b.click(what.toInt(), kind == "ctrl"    ? Qt::ControlModifier
+                              : kind == "shift" ? Qt::ShiftModifier
+                                                : Qt::NoModifier);
+      }
+    }
+    QCOMPARE(b.titles(), titles);
+    QCOMPARE(b.s().CurrentIndex, index);
+    QCOMPARE(b.sizePane(), sizeText(item));
+    QVERIFY(near(b.shown(), colourOf(item)));
+    QCOMPARE(b.previous(), previous);
+    QCOMPARE(b.next(), next);
   }
 
   // Ctrl+click on the last selected item after the focus has moved away
@@ -233,8 +285,8 @@ class SelectionTest : public QObject {
     QVERIFY(!b.previous());
     QVERIFY(!b.next());
     QVERIFY(b.released(before));
-    QCOMPARE(b.sizePane(), sizeText(6));
-    QVERIFY(near(b.shown(), colourOf(6)));
+    QCOMPARE(b.sizePane(), sizeText(3));
+    QVERIFY(near(b.shown(), colourOf(3)));
   }
 
   void newScanKeepsWorkingList() {
@@ -293,21 +345,18 @@ class SelectionTest : public QObject {
     QCOMPARE(b.sizePane(), QStringLiteral("200×300"));
   }
 
-  // The selection can change without the focus moving, so without the list
-  // being rebuilt. Restoring goes back to each entry's own file all the
-  // same: what the list shows now does not matter.
-  void restoreWithChangedSelection_data() {
+  // However the selection changes, the list is rebuilt from it, so every
+  // entry is paired with the file it came from and gets that file back.
+  void restoreAfterTheSelectionChanged_data() {
     QTest::addColumn<QList<int>>("selection");
     QTest::newRow("unchanged") << QList<int>{0, 1};
     QTest::newRow("second deselected") << QList<int>{0};
-    QTest::newRow("more selected than entries") << QList<int>{0, 1, 2};
+    QTest::newRow("more selected than before") << QList<int>{0, 1, 2};
     QTest::newRow("shifted by one") << QList<int>{1, 2};
-    QTest::newRow("second replaced") << QList<int>{0, 2};
-    QTest::newRow("first dropped") << QList<int>{1};
     QTest::newRow("nothing selected") << QList<int>{};
   }
 
-  void restoreWithChangedSelection() {
+  void restoreAfterTheSelectionChanged() {
     QFETCH(QList<int>, selection);
     QTemporaryDir wide;
     for (int k = 0; k < 3; ++k) {
@@ -319,19 +368,19 @@ class SelectionTest : public QObject {
     b.click(0);
     b.ctrlClick(1);
     QCOMPARE(b.s().PictureFiles.count(), 2);
-    const QList<int> turned = b.handles();
-    for (const PictureEntry& e : b.s().PictureFiles) QVERIFY(e.Path.endsWith("_temp.bmp"));
 
     QSignalBlocker quiet(b.list);
     b.list.clearSelection();
     for (int item : selection) b.list.item(item)->setSelected(true);
-    QCOMPARE(b.s().PictureFiles.count(), 2);  // no rebuild
+    QCOMPARE(b.s().PictureFiles.count(), selection.size());
+    const QList<int> turned = b.handles();
     RestoreSourcePictures(b.f.tool);
 
-    for (int i = 1; i <= 2; ++i) {
+    for (int i = 1; i <= selection.size(); ++i) {
       const PictureEntry& e = b.s().PictureFiles.at(i);
-      QCOMPARE(e.Path, wide.filePath(QStringLiteral("w%1.png").arg(i - 1)));
-      QCOMPARE(b.f.tool.pictures.size(e.Picture), QSize(300 + 10 * (i - 1), 200));
+      const int k = selection[i - 1];
+      QCOMPARE(e.Path, wide.filePath(QStringLiteral("w%1.png").arg(k)));
+      QCOMPARE(b.f.tool.pictures.size(e.Picture), QSize(300 + 10 * k, 200));
       QVERIFY(!b.f.tool.pictures.contains(turned[i - 1]));
     }
   }

@@ -37,7 +37,6 @@ using yyf::testing::describe;
 using yyf::testing::Job;
 using yyf::testing::ModalAnswers;
 using yyf::testing::near;
-using yyf::testing::onSheet;
 using yyf::testing::PdfFile;
 using yyf::testing::TestQueue;
 
@@ -74,13 +73,27 @@ QComboBox* printerList(QPrintDialog* dialog) {
   return dialog->findChild<QComboBox*>(QStringLiteral("printers"));
 }
 
-// Picks the dialog's "Print to File (PDF)", the last printer, with Qt's own file name, and OK.
-void acceptPrintToFile(QPrintDialog* dialog, const QString& qtSideFile) {
+// Picks the dialog's "Print to File (PDF)", the last printer, and OK. Qt's own file name field
+// is not shown: the file is asked for afterwards.
+void acceptPrintToFile(QPrintDialog* dialog, bool* fileFieldShown = nullptr) {
   QComboBox* printers = printerList(dialog);
   printers->setCurrentIndex(printers->count() - 1);
-  dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(qtSideFile);
+  if (fileFieldShown)
+    *fileFieldShown = dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->isVisible();
   dialogButton(dialog, QDialogButtonBox::Ok)->click();
 }
+
+QSizeF pointsOf(QSize tenthsOfMillimetre) {
+  return QSizeF(tenthsOfMillimetre) * 72.0 / 254.0;
+}
+
+bool sameSheet(QSizeF actual, QSizeF expected) {
+  return qAbs(actual.width() - expected.width()) < 1.0 &&
+         qAbs(actual.height() - expected.height()) < 1.0;
+}
+
+constexpr QSize kA4(2100, 2970);
+constexpr QSize kPhoto(1000, 1500);
 
 }  // namespace
 
@@ -94,8 +107,9 @@ class PrinterObjectTest : public QObject {
   void cleanupTestCase();
 
   void threePagesInOrderWithoutBlankEnd();
-  void pictureLandsFromThePrintableCorner_data();
-  void pictureLandsFromThePrintableCorner();
+  void pictureLandsFromTheSheetsCorner_data();
+  void pictureLandsFromTheSheetsCorner();
+  void quarterTurnsTurnClockwise();
   void fullResolutionPictureFromTheStore();
   void rasterOperation_data();
   void rasterOperation();
@@ -104,6 +118,7 @@ class PrinterObjectTest : public QObject {
   void outlandishRectangles();
   void nothingWithoutADocument();
   void outlivesItsWindow();
+  void closingTheWindowEndsTheJob();
   void secondStartWhileOpenFails();
   void documentName_data();
   void documentName();
@@ -116,11 +131,14 @@ class PrinterObjectTest : public QObject {
   void cancelGivesNoJob();
   void dialogPrintsOnTheChosenPrinter();
   void orientationChosenInTheDialog();
-  void currentPrinterFollowsTheLastDialog();
+  void dialogOpensOnTheNamedPrinter_data();
+  void dialogOpensOnTheNamedPrinter();
   void printToFile();
   void printToFileCancelled();
   void abortSendsThePagesDone();
+  void abortBeforeAnyPageSendsNothing();
   void refusedBySpooler();
+  void refusedAtTheHandOver();
   void refusedPrintFile();
 
  private:
@@ -154,7 +172,8 @@ void PrinterObjectTest::init() {
 }
 
 void PrinterObjectTest::cleanup() {
-  PrintingServices().setDefaultPrinter(QString());
+  // The user has no default of their own: the scheduler's applies.
+  QFile::remove(server_.dir() + QStringLiteral("/home/.cups/lpoptions"));
 }
 
 void PrinterObjectTest::cleanupTestCase() {
@@ -213,8 +232,9 @@ void PrinterObjectTest::threePagesInOrderWithoutBlankEnd() {
   }
 }
 
-void PrinterObjectTest::pictureLandsFromThePrintableCorner_data() {
+void PrinterObjectTest::pictureLandsFromTheSheetsCorner_data() {
   QTest::addColumn<TestQueue>("queue");
+  QTest::addColumn<QSize>("paper");  // 0.1 mm, empty: the printer's own
   QTest::addColumn<int>("orientation");
   QTest::addColumn<QRect>("rect");    // 0.1 mm
   QTest::addColumn<QSizeF>("sheet");  // points
@@ -222,36 +242,78 @@ void PrinterObjectTest::pictureLandsFromThePrintableCorner_data() {
   const QRect portrait(99, 770, 1895, 1421);
   const QRect landscape(219, 99, 2529, 1899);
   const QRect corner(0, 0, 300, 200);
-  QTest::newRow("portrait, margins narrower than Qt's own")
-      << yyf::testing::kPdfQueue << 0 << portrait << QSizeF(595, 842);
-  QTest::newRow("corner, margins narrower than Qt's own")
-      << yyf::testing::kPdfQueue << 0 << corner << QSizeF(595, 842);
-  QTest::newRow("landscape") << yyf::testing::kPdfQueue << 1 << landscape << QSizeF(842, 595);
+  const QRect photoPortrait(50, 412, 900, 675);
+  const QRect photoLandscape(60, 50, 1380, 900);
+  const QSizeF a4(595, 842), a4Across(842, 595);
+  const QSizeF photo = pointsOf(kPhoto), photoAcross = pointsOf(kPhoto.transposed());
+  for (const TestQueue& queue : {yyf::testing::kPdfQueue, yyf::testing::kFileQueue,
+                                 yyf::testing::kEdgeQueue, yyf::testing::kBorderQueue}) {
+    const QByteArray name = queue.name.toUtf8();
+    QTest::addRow("%s, A4 portrait", name.constData()) << queue << kA4 << 0 << portrait << a4;
+    QTest::addRow("%s, A4 landscape", name.constData())
+        << queue << kA4 << 1 << landscape << a4Across;
+    QTest::addRow("%s, 10x15 portrait", name.constData())
+        << queue << kPhoto << 0 << photoPortrait << photo;
+    QTest::addRow("%s, 10x15 landscape", name.constData())
+        << queue << kPhoto << 1 << photoLandscape << photoAcross;
+  }
+  QTest::newRow("inside the unprintable border")
+      << yyf::testing::kBorderQueue << kA4 << 0 << corner << a4;
   QTest::newRow("any other code is portrait")
-      << yyf::testing::kPdfQueue << 7 << portrait << QSizeF(595, 842);
-  QTest::newRow("portrait, wide margins")
-      << yyf::testing::kFileQueue << 0 << portrait << QSizeF(595, 842);
-  QTest::newRow("landscape, wide margins")
-      << yyf::testing::kFileQueue << 1 << landscape << QSizeF(842, 595);
+      << yyf::testing::kPdfQueue << kA4 << 7 << portrait << a4;
+  QTest::newRow("the printer's own sheet")
+      << yyf::testing::kPdfQueue << QSize() << 0 << portrait << a4;
 }
 
-void PrinterObjectTest::pictureLandsFromThePrintableCorner() {
+// Whatever the printer's printable area, positions are measured from the sheet's corner, on the
+// paper asked for, in either orientation.
+void PrinterObjectTest::pictureLandsFromTheSheetsCorner() {
   QFETCH(TestQueue, queue);
+  QFETCH(QSize, paper);
   QFETCH(int, orientation);
   QFETCH(QRect, rect);
   QFETCH(QSizeF, sheet);
-  QVERIFY(PrintingServices().setDefaultPrinter(queue.name));
 
   auto printer = makePrinter();
-  printPages(*printer, {3}, rect, orientation);
+  printer->setPrinterName(queue.name);
+  QVERIFY(printer->startPrinting(false, true, orientation, paper));
+  printer->drawPicture(3, rect.x(), rect.y(), rect.width(), rect.height());
+  QVERIFY(printer->newPage());
+  printer->endPrinting();
 
   QCOMPARE(newJobs().size(), 1);
+  QCOMPARE(printer->pagesSent(), 1);
+  QCOMPARE(printer->destinationName(), queue.name);
+  QCOMPARE(printer->failure(), QString());
   const PdfFile pdf(server_.outputOf(queue.name));
   QCOMPARE(pdf.pages(), 1);
-  QCOMPARE(pdf.pageSize(1), sheet);
+  QVERIFY2(
+      sameSheet(pdf.pageSize(1), sheet),
+      qPrintable(
+          QStringLiteral("%1 x %2").arg(pdf.pageSize(1).width()).arg(pdf.pageSize(1).height())));
   const QRect actual = boundsOf(pdf.render(1), kBlue);
-  const QRect expected = onSheet(queue, rect);
-  QVERIFY2(near(actual, expected), (describe(actual) + " != " + describe(expected)).constData());
+  QVERIFY2(near(actual, rect, 2), (describe(actual) + " != " + describe(rect)).constData());
+}
+
+// A picture turned on the paper fills its rectangle, turned clockwise: what was on its left is
+// on top.
+void PrinterObjectTest::quarterTurnsTurnClockwise() {
+  const QRect rect(200, 300, 400, 400);
+  const QRect across(700, 300, 300, 400);  // the 400 x 300 picture, standing
+  auto printer = makePrinter();
+  QVERIFY(printer->startPrinting(false, false, 0, kA4));
+  printer->drawPicture(10, rect.x(), rect.y(), rect.width(), rect.height(), 1, 1);
+  printer->drawPicture(2, across.x(), across.y(), across.width(), across.height(), 1, 1);
+  printer->endPrinting();
+
+  QCOMPARE(newJobs().size(), 1);
+  const PdfFile pdf(server_.outputOf(QStringLiteral("YYF_PDF")));
+  QCOMPARE(pdf.imageSizes(), QList<QSize>({QSize(200, 200), QSize(400, 300)}));
+  const QImage page = pdf.render(1);
+  QVERIFY(qGray(page.pixel(rect.center().x(), rect.top() + 100)) < 128);
+  QVERIFY(qGray(page.pixel(rect.center().x(), rect.bottom() - 100)) > 128);
+  const QRect green = boundsOf(page, kGreen);
+  QVERIFY2(near(green, across, 2), describe(green).constData());
 }
 
 // The printer gets the decode at full size, not a preview.
@@ -296,7 +358,7 @@ void PrinterObjectTest::rasterOperation() {
 
   QCOMPARE(newJobs().size(), 1);
   const QImage page = PdfFile(server_.outputOf(QStringLiteral("YYF_PDF"))).render(1);
-  const QRect sheet = onSheet(yyf::testing::kPdfQueue, rect);
+  const QRect sheet = rect;
   QList<bool> seen;
   for (const QPoint& quadrant : {QPoint(1, 1), QPoint(3, 1), QPoint(1, 3), QPoint(3, 3)}) {
     const QPoint at =
@@ -327,26 +389,29 @@ void PrinterObjectTest::emptyAndInvalidPagesStayBlank() {
 }
 
 void PrinterObjectTest::outlandishRectangles_data() {
-  QTest::addColumn<QRect>("rect");
+  // x, y, width, height: a QRect cannot hold the extremes.
+  QTest::addColumn<QList<int>>("rect");
 
   constexpr int kMax = std::numeric_limits<int>::max();
   constexpr int kMin = std::numeric_limits<int>::min();
-  QTest::newRow("largest") << QRect(kMax, kMax, kMax, kMax);
-  QTest::newRow("smallest") << QRect(kMin, kMin, kMin, kMin);
-  QTest::newRow("negative size") << QRect(500, 500, -300, -200);
-  QTest::newRow("empty") << QRect(500, 500, 0, 0);
+  QTest::newRow("largest") << QList<int>{kMax, kMax, kMax, kMax};
+  QTest::newRow("smallest") << QList<int>{kMin, kMin, kMin, kMin};
+  QTest::newRow("negative size") << QList<int>{500, 500, -300, -200};
+  QTest::newRow("empty") << QList<int>{500, 500, 0, 0};
 }
 
-// Whatever the rectangle, the job goes out with its page.
+// Whatever the rectangle, turned or not, the job goes out with its page.
 void PrinterObjectTest::outlandishRectangles() {
-  QFETCH(QRect, rect);
+  QFETCH(QList<int>, rect);
   auto printer = makePrinter();
   QVERIFY(printer->startPrinting(false, false, 0));
-  printer->drawPicture(1, rect.x(), rect.y(), rect.width(), rect.height());
+  printer->drawPicture(1, rect[0], rect[1], rect[2], rect[3]);
+  QVERIFY(printer->newPage());
+  printer->drawPicture(1, rect[0], rect[1], rect[2], rect[3], 1, 1);
   printer->endPrinting();
 
   QCOMPARE(newJobs().size(), 1);
-  QCOMPARE(PdfFile(server_.outputOf(QStringLiteral("YYF_PDF"))).pages(), 1);
+  QCOMPARE(PdfFile(server_.outputOf(QStringLiteral("YYF_PDF"))).pages(), 2);
 }
 
 void PrinterObjectTest::nothingWithoutADocument() {
@@ -461,6 +526,7 @@ void PrinterObjectTest::dialogPresets() {
   QString printerShown;
   int copiesShown = 0;
   bool collate = true, landscape = false, modal = false;
+  QSizeF paperShown;
   QStringList rangeChoices;
   answers.add<QPrintDialog>([&](QPrintDialog* dialog) {
     modal = dialog->isModal();
@@ -468,6 +534,7 @@ void PrinterObjectTest::dialogPresets() {
     copiesShown = dialog->findChild<QSpinBox*>(QStringLiteral("copies"))->value();
     collate = dialog->findChild<QCheckBox*>(QStringLiteral("collate"))->isChecked();
     landscape = dialog->printer()->pageLayout().orientation() == QPageLayout::Landscape;
+    paperShown = dialog->printer()->pageLayout().pageSize().size(QPageSize::Millimeter);
     // Open the options part, where page ranges and the selection would be.
     for (QPushButton* button : dialog->findChildren<QPushButton*>())
       if (button->text().startsWith(QLatin1String("&Options"))) button->click();
@@ -476,19 +543,27 @@ void PrinterObjectTest::dialogPresets() {
         rangeChoices << choice->objectName();
     dialogButton(dialog, QDialogButtonBox::Cancel)->click();
   });
+  const QByteArray settings = server_.userSettings();
   auto printer = makePrinter();
   printer->setCopies(0);
+  printer->setPrinterName(QStringLiteral("YYF_File"));
 
-  QVERIFY(!printer->startPrinting(true, true, 1));
+  QVERIFY(!printer->startPrinting(true, true, 1, kPhoto));
 
   QCOMPARE(answers.answered(), 1);
   QVERIFY(!answers.failed());
   QVERIFY(modal);
-  QCOMPARE(printerShown, QStringLiteral("YYF_PDF"));
+  QCOMPARE(printerShown, QStringLiteral("YYF_File"));
   QCOMPARE(copiesShown, 1);
   QVERIFY(!collate);
   QVERIFY(landscape);
+  // The printer's own 10 x 15 sheet, in whole points.
+  QVERIFY2(qAbs(paperShown.width() - 100) < 0.5 && qAbs(paperShown.height() - 150) < 0.5,
+           qPrintable(QStringLiteral("%1 x %2").arg(paperShown.width()).arg(paperShown.height())));
   QCOMPARE(rangeChoices, QStringList());
+  QCOMPARE(printer->failure(), QString());  // a cancel is no failure
+  QCOMPARE(server_.userSettings(), settings);
+  QCOMPARE(server_.serverDefault(), QStringLiteral("YYF_PDF"));
 }
 
 void PrinterObjectTest::copiesFromTheDialogReachTheJobOnce_data() {
@@ -572,12 +647,12 @@ void PrinterObjectTest::dialogPrintsOnTheChosenPrinter() {
   QCOMPARE(pdf.pages(), 1);
   // The origin follows the printer chosen in the dialog.
   const QRect actual = boundsOf(pdf.render(1), kBlue);
-  const QRect expected = onSheet(yyf::testing::kFileQueue, QRect(99, 770, 1895, 1421));
+  const QRect expected(99, 770, 1895, 1421);
   QVERIFY2(near(actual, expected), (describe(actual) + " != " + describe(expected)).constData());
 }
 
 // The page settings of the dialog (its properties) turn the page; the origin stays on the
-// printable corner.
+// sheet's corner.
 void PrinterObjectTest::orientationChosenInTheDialog() {
   ModalAnswers answers;
   answers.add<QPrintDialog>([](QPrintDialog* dialog) {
@@ -600,46 +675,70 @@ void PrinterObjectTest::orientationChosenInTheDialog() {
   const PdfFile pdf(server_.outputOf(QStringLiteral("YYF_PDF")));
   QCOMPARE(pdf.pageSize(1), QSizeF(842, 595));
   const QRect actual = boundsOf(pdf.render(1), kBlue);
-  const QRect expected = onSheet(yyf::testing::kPdfQueue, QRect(219, 99, 2529, 1899));
+  const QRect expected(219, 99, 2529, 1899);
   QVERIFY2(near(actual, expected), (describe(actual) + " != " + describe(expected)).constData());
 }
 
-// The dialog opens on the default printer at first, later on the printer it was closed on,
-// unless that one was the default then: such a choice follows the default.
-void PrinterObjectTest::currentPrinterFollowsTheLastDialog() {
-  PrintingServices services;
+void PrinterObjectTest::dialogOpensOnTheNamedPrinter_data() {
+  QTest::addColumn<QString>("userDefault");  // empty: none of the user's own
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("opened");
+
+  QTest::newRow("the named printer") << "YYF_Edge"
+                                     << "YYF_File"
+                                     << "YYF_File";
+  QTest::newRow("the named printer, no default of the user's") << ""
+                                                               << "YYF_Border"
+                                                               << "YYF_Border";
+  QTest::newRow("no name: the user's default") << "YYF_Edge"
+                                               << ""
+                                               << "YYF_Edge";
+  QTest::newRow("no name: the server's default") << ""
+                                                 << ""
+                                                 << "YYF_PDF";
+  QTest::newRow("unknown name: the default") << "YYF_Edge"
+                                             << "YYF_Missing"
+                                             << "YYF_Edge";
+}
+
+// The dialog opens on the printer named, and nothing of the user's or the server's settings is
+// written, whatever the dialog is closed on.
+void PrinterObjectTest::dialogOpensOnTheNamedPrinter() {
+  QFETCH(QString, userDefault);
+  QFETCH(QString, name);
+  QFETCH(QString, opened);
+  if (!userDefault.isEmpty())
+    QVERIFY(server_.run(QStringLiteral("lpoptions"), {QStringLiteral("-d"), userDefault}));
+  const QByteArray settings = server_.userSettings();
   auto printer = makePrinter();
-  QStringList opened;
-  const auto closeOn = [&](const QString& name) {
+  printer->setPrinterName(name);
+  QStringList shown;
+  for (const QString& closedOn : {QStringLiteral("YYF_File"), QStringLiteral("YYF_Edge")}) {
     ModalAnswers answers;
     answers.add<QPrintDialog>([&](QPrintDialog* dialog) {
-      opened << printerList(dialog)->currentText();
-      printerList(dialog)->setCurrentText(name);
+      shown << printerList(dialog)->currentText();
+      printerList(dialog)->setCurrentText(closedOn);
       dialogButton(dialog, QDialogButtonBox::Cancel)->click();
     });
     QVERIFY(!printer->startPrinting(true, true, 0));
     QVERIFY(!answers.failed());
-  };
+  }
 
-  closeOn(QStringLiteral("YYF_File"));  // not the default: kept
-  closeOn(QStringLiteral("YYF_PDF"));   // the default: follows it
-  QVERIFY(services.setDefaultPrinter(QStringLiteral("YYF_File")));
-  closeOn(QStringLiteral("YYF_File"));  // the default again
-  QVERIFY(services.setDefaultPrinter(QStringLiteral("YYF_PDF")));
-  closeOn(QStringLiteral("YYF_PDF"));
-
-  QCOMPARE(opened, QStringList({"YYF_PDF", "YYF_File", "YYF_File", "YYF_PDF"}));
+  QCOMPARE(shown, QStringList({opened, opened}));
+  QCOMPARE(server_.userSettings(), settings);
+  QCOMPARE(server_.serverDefault(), QStringLiteral("YYF_PDF"));
   QCOMPARE(newJobs().size(), 0);
 }
 
 void PrinterObjectTest::printToFile() {
   QTemporaryDir dir;
-  const QString qtSide = dir.filePath(QStringLiteral("from-print-dialog.pdf"));
-  const QString chosen = dir.filePath(QStringLiteral("打印.prn"));
+  const QString chosen = dir.filePath(QStringLiteral("打印.pdf"));
   ModalAnswers answers;
   QString title, proposed;
   QStringList filters;
-  answers.add<QPrintDialog>([&](QPrintDialog* dialog) { acceptPrintToFile(dialog, qtSide); });
+  bool qtFieldShown = true;
+  answers.add<QPrintDialog>(
+      [&](QPrintDialog* dialog) { acceptPrintToFile(dialog, &qtFieldShown); });
   answers.add<QFileDialog>([&](QFileDialog* dialog) {
     title = dialog->windowTitle();
     filters = dialog->nameFilters();
@@ -649,27 +748,29 @@ void PrinterObjectTest::printToFile() {
   });
   auto printer = makePrinter();
 
-  QVERIFY(printer->startPrinting(true, true, 0));
+  QVERIFY(printer->startPrinting(true, true, 0, kPhoto));
   QCOMPARE(printer->progressWindow()->destination(), chosen);
   for (int handle : {1, 2}) {
-    printer->drawPicture(handle, 99, 770, 1895, 1421);
+    printer->drawPicture(handle, 99, 770, 800, 600);
     printer->newPage();
   }
   printer->endPrinting();
 
-  QCOMPARE(answers.answered(), 2);
+  QCOMPARE(answers.answered(), 2);  // one file dialog, no second question
   QVERIFY(!answers.failed());
+  QVERIFY(!qtFieldShown);
   QCOMPARE(title, QStringLiteral("打印到文件"));
-  QCOMPARE(filters, QStringList({"打印输出文件 (*.prn)", "所有文件 (*.*)"}));
-  QCOMPARE(proposed, QStringLiteral("Output.prn"));
+  QCOMPARE(filters, QStringList({"PDF 文件 (*.pdf)", "所有文件 (*.*)"}));
+  QCOMPARE(proposed, QStringLiteral("Output.pdf"));
+  QCOMPARE(printer->destinationName(), chosen);
+  QCOMPARE(printer->pagesSent(), 2);
   const PdfFile pdf(chosen);
   QCOMPARE(pdf.pages(), 2);
+  QVERIFY(sameSheet(pdf.pageSize(1), pointsOf(kPhoto)));
   QCOMPARE(pdf.imagePages(), QList<int>({1, 2}));
-  // A PDF file has no unprintable border: the origin is the sheet's corner.
   const QRect actual = boundsOf(pdf.render(1), kRed);
-  const QRect expected = onSheet(TestQueue{QString(), 0, 0, 0, 0}, QRect(99, 770, 1895, 1421));
+  const QRect expected(99, 770, 800, 600);
   QVERIFY2(near(actual, expected), (describe(actual) + " != " + describe(expected)).constData());
-  QVERIFY(!QFile::exists(qtSide));
   QCOMPARE(newJobs().size(), 0);
 
   // The next job goes to the spooler again.
@@ -678,11 +779,8 @@ void PrinterObjectTest::printToFile() {
 }
 
 void PrinterObjectTest::printToFileCancelled() {
-  QTemporaryDir dir;
   ModalAnswers answers;
-  answers.add<QPrintDialog>([&](QPrintDialog* dialog) {
-    acceptPrintToFile(dialog, dir.filePath(QStringLiteral("x.pdf")));
-  });
+  answers.add<QPrintDialog>([&](QPrintDialog* dialog) { acceptPrintToFile(dialog); });
   answers.add<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
   auto printer = makePrinter();
 
@@ -692,7 +790,7 @@ void PrinterObjectTest::printToFileCancelled() {
   QVERIFY(!answers.failed());
   QVERIFY(!printer->documentOpen());
   QVERIFY(!printer->progressWindow()->isVisible());
-  QVERIFY(QDir(dir.path()).isEmpty());
+  QCOMPARE(printer->failure(), QString());
   QCOMPARE(newJobs().size(), 0);
 }
 
@@ -719,8 +817,48 @@ void PrinterObjectTest::abortSendsThePagesDone() {
   QVERIFY(!boundsOf(pdf.render(1), kRed).isEmpty());
 }
 
+void PrinterObjectTest::abortBeforeAnyPageSendsNothing() {
+  auto printer = makePrinter();
+  QVERIFY(printer->startPrinting(false, true, 0));
+  QMetaObject::invokeMethod(printer->progressWindow()->abortButton(), &QPushButton::click,
+                            Qt::QueuedConnection);
+  printer->drawPicture(1, 99, 770, 1895, 1421);
+  QVERIFY(!printer->documentOpen());
+  printer->endPrinting();
+
+  QCOMPARE(printer->pagesSent(), 0);
+  QCOMPARE(printer->failure(), QString());
+  QCOMPARE(newJobs().size(), 0);
+  QVERIFY(!QFile::exists(server_.outputOf(QStringLiteral("YYF_PDF"))));
+}
+
+// The window closing while pages go out ends the job with the pages done, before the window is
+// gone; what the job still draws then does nothing.
+void PrinterObjectTest::closingTheWindowEndsTheJob() {
+  auto window = std::make_unique<QWidget>();
+  window->show();
+  PrinterObject printer([this](int handle) { return pictures_.value(handle); }, window.get());
+  QVERIFY(printer.startPrinting(false, true, 0));
+  printer.drawPicture(1, 0, 0, 400, 300);
+  QVERIFY(printer.newPage());
+  QMetaObject::invokeMethod(window.get(), &QWidget::close, Qt::QueuedConnection);
+  printer.drawPicture(2, 0, 0, 400, 300);
+  QVERIFY(!printer.documentOpen());
+  QVERIFY(!printer.newPage());
+  printer.endPrinting();
+  window.reset();
+
+  QCOMPARE(printer.pagesSent(), 1);
+  QCOMPARE(newJobs().size(), 1);
+  const PdfFile pdf(server_.outputOf(QStringLiteral("YYF_PDF")));
+  QCOMPARE(pdf.pages(), 1);
+  QVERIFY(!boundsOf(pdf.render(1), kRed).isEmpty());
+}
+
 void PrinterObjectTest::refusedBySpooler() {
-  QVERIFY(server_.run(QStringLiteral("cupsreject"), {QStringLiteral("YYF_PDF")}));
+  QVERIFY(
+      server_.run(QStringLiteral("cupsreject"),
+                  {QStringLiteral("-r"), QStringLiteral("纸盒已空"), QStringLiteral("YYF_PDF")}));
   auto printer = makePrinter();
   const bool started = printer->startPrinting(false, true, 0);
   const bool visible = printer->progressWindow()->isVisible();
@@ -731,18 +869,35 @@ void PrinterObjectTest::refusedBySpooler() {
   QVERIFY(!started);
   QVERIFY(!visible);
   QVERIFY(!printer->documentOpen());
+  QVERIFY2(printer->failure().contains(QLatin1String("YYF_PDF")), qPrintable(printer->failure()));
+  QVERIFY2(printer->failure().contains(QStringLiteral("纸盒已空")), qPrintable(printer->failure()));
+  QCOMPARE(printer->pagesSent(), 0);
+  QCOMPARE(newJobs().size(), 0);
+}
+
+// The queue starts refusing after the document was opened: the hand-over fails, and says why.
+void PrinterObjectTest::refusedAtTheHandOver() {
+  auto printer = makePrinter();
+  QVERIFY(printer->startPrinting(false, true, 0));
+  printer->drawPicture(1, 0, 0, 400, 300);
+  QVERIFY(server_.run(QStringLiteral("cupsreject"), {QStringLiteral("YYF_PDF")}));
+  printer->endPrinting();
+  QVERIFY(server_.run(QStringLiteral("cupsaccept"), {QStringLiteral("YYF_PDF")}));
+
+  QVERIFY2(printer->failure().contains(QLatin1String("YYF_PDF")), qPrintable(printer->failure()));
+  QVERIFY2(printer->failure().contains(QLatin1String("not accepting")),
+           qPrintable(printer->failure()));
+  QCOMPARE(printer->pagesSent(), 0);
   QCOMPARE(newJobs().size(), 0);
 }
 
 void PrinterObjectTest::refusedPrintFile() {
   QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("no-such-folder/Output.pdf"));
   ModalAnswers answers;
-  answers.add<QPrintDialog>([&](QPrintDialog* dialog) {
-    acceptPrintToFile(dialog, dir.filePath(QStringLiteral("x.pdf")));
-  });
+  answers.add<QPrintDialog>([&](QPrintDialog* dialog) { acceptPrintToFile(dialog); });
   answers.add<QFileDialog>([&](QFileDialog* dialog) {
-    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
-        ->setText(dir.filePath(QStringLiteral("no-such-folder/Output.prn")));
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(file);
     static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it
   });
   auto printer = makePrinter();
@@ -752,6 +907,7 @@ void PrinterObjectTest::refusedPrintFile() {
   QCOMPARE(answers.answered(), 2);
   QVERIFY(!printer->documentOpen());
   QVERIFY(!printer->progressWindow()->isVisible());
+  QVERIFY2(printer->failure().contains(file), qPrintable(printer->failure()));
   QCOMPARE(newJobs().size(), 0);
 }
 

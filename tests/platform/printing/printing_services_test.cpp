@@ -1,4 +1,5 @@
-// The printer list and the user's default printer against the tests' own CUPS scheduler.
+// The printer list, the user's default printer and the queues' state against the tests' own CUPS
+// scheduler.
 
 #include "platform/printing/printing_services.h"
 
@@ -47,11 +48,10 @@ class PrintingServicesTest : public QObject {
   void printerNamesInSpoolerOrderWithoutInstances();
   void nothingFromAnUnreachableSpooler();
   void defaultFallsBackToTheServerDefault();
-  void setDefaultPrinter_data();
-  void setDefaultPrinter();
-  void setDefaultKeepsTheUsersOtherSettings();
-  void defaultOfAnInstanceSurvivesARoundTrip();
+  void defaultPrinter_data();
+  void defaultPrinter();
   void printerPort();
+  void acceptsJobsFollowsTheSpooler_data();
   void acceptsJobsFollowsTheSpooler();
 
  private:
@@ -107,7 +107,7 @@ void PrintingServicesTest::printerNamesInSpoolerOrderWithoutInstances() {
 
   QVERIFY(
       server_.run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), QStringLiteral("YYF_Aux")}));
-  QCOMPARE(names, QStringList({"YYF_Aux", "YYF_File", "YYF_PDF"}));
+  QCOMPARE(names, QStringList({"YYF_Aux", "YYF_Border", "YYF_Edge", "YYF_File", "YYF_PDF"}));
 }
 
 void PrintingServicesTest::nothingFromAnUnreachableSpooler() {
@@ -115,13 +115,13 @@ void PrintingServicesTest::nothingFromAnUnreachableSpooler() {
   cupsSetServer(qPrintable(server_.dir() + QStringLiteral("/no-such.sock")));
   const QStringList names = services.printerNames();
   const QString defaultName = services.defaultPrinter();
-  const bool set = services.setDefaultPrinter(QStringLiteral("YYF_PDF"));
+  const QString refusal = services.refusal(QStringLiteral("YYF_PDF"));
   const QString port = services.printerPort(QStringLiteral("YYF_PDF"));
   cupsSetServer(nullptr);  // back to $CUPS_SERVER
 
   QVERIFY(names.isEmpty());
   QVERIFY(defaultName.isEmpty());
-  QVERIFY(!set);
+  QVERIFY(!refusal.isEmpty());
   QVERIFY(port.isEmpty());
   QVERIFY(userLpoptions().isEmpty());
 }
@@ -130,75 +130,30 @@ void PrintingServicesTest::defaultFallsBackToTheServerDefault() {
   QCOMPARE(PrintingServices().defaultPrinter(), QStringLiteral("YYF_PDF"));
 }
 
-void PrintingServicesTest::setDefaultPrinter_data() {
-  QTest::addColumn<QString>("before");  // the user's default first, empty for none
-  QTest::addColumn<QString>("name");
-  QTest::addColumn<bool>("result");
-  QTest::addColumn<QString>("after");
-  QTest::addColumn<QString>("lpoptions");  // the Default line the user's file then holds
+void PrintingServicesTest::defaultPrinter_data() {
+  QTest::addColumn<QString>("userDefault");  // empty for none
+  QTest::addColumn<QString>("expected");
 
-  QTest::newRow("a printer") << ""
-                             << "YYF_File" << true << "YYF_File"
-                             << "Default YYF_File";
-  QTest::newRow("the server's default") << "YYF_File"
-                                        << "YYF_PDF" << true << "YYF_PDF"
-                                        << "Default YYF_PDF";
-  QTest::newRow("no such printer") << "YYF_File"
-                                   << "YYF_Missing" << false << "YYF_File"
-                                   << "Default YYF_File";
-  QTest::newRow("empty clears the user's default") << "YYF_File"
-                                                   << "" << true << "YYF_PDF"
-                                                   << "";
+  QTest::newRow("the user's own") << "YYF_File"
+                                  << "YYF_File";
+  QTest::newRow("an instance of the user's") << "YYF_PDF/two"
+                                             << "YYF_PDF/two";
 }
 
-void PrintingServicesTest::setDefaultPrinter() {
-  QFETCH(QString, before);
-  QFETCH(QString, name);
-  QFETCH(bool, result);
-  QFETCH(QString, after);
-  QFETCH(QString, lpoptions);
-  if (!before.isEmpty())
-    QVERIFY(server_.run(QStringLiteral("lpoptions"), {QStringLiteral("-d"), before}));
-
-  PrintingServices services;
-  QCOMPARE(services.setDefaultPrinter(name), result);
-
-  QCOMPARE(services.defaultPrinter(), after);
-  QCOMPARE(lpstatDefault(), QStringLiteral("system default destination: ") + after);
-  const QStringList lines = userLpoptions().split(u'\n', Qt::SkipEmptyParts);
-  QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^Default "))).join(u'\n'), lpoptions);
-}
-
-void PrintingServicesTest::setDefaultKeepsTheUsersOtherSettings() {
+// Reading the default writes nothing.
+void PrintingServicesTest::defaultPrinter() {
+  QFETCH(QString, userDefault);
+  QFETCH(QString, expected);
   QVERIFY(
       server_.run(QStringLiteral("lpoptions"), {QStringLiteral("-p"), QStringLiteral("YYF_PDF/two"),
                                                 QStringLiteral("-o"), QStringLiteral("copies=2")}));
-  QVERIFY(server_.run(QStringLiteral("lpoptions"),
-                      {QStringLiteral("-p"), QStringLiteral("YYF_File"), QStringLiteral("-o"),
-                       QStringLiteral("number-up=2")}));
+  QVERIFY(server_.run(QStringLiteral("lpoptions"), {QStringLiteral("-d"), userDefault}));
+  const QByteArray settings = server_.userSettings();
 
-  QVERIFY(PrintingServices().setDefaultPrinter(QStringLiteral("YYF_File")));
+  QCOMPARE(PrintingServices().defaultPrinter(), expected);
 
-  const QString options = userLpoptions();
-  QVERIFY2(options.contains(QLatin1String("Dest YYF_PDF/two copies=2")), qPrintable(options));
-  QVERIFY2(options.contains(QLatin1String("Default YYF_File number-up=2")), qPrintable(options));
-}
-
-void PrintingServicesTest::defaultOfAnInstanceSurvivesARoundTrip() {
-  QVERIFY(
-      server_.run(QStringLiteral("lpoptions"), {QStringLiteral("-p"), QStringLiteral("YYF_PDF/two"),
-                                                QStringLiteral("-o"), QStringLiteral("copies=2")}));
-  QVERIFY(server_.run(QStringLiteral("lpoptions"),
-                      {QStringLiteral("-d"), QStringLiteral("YYF_PDF/two")}));
-  PrintingServices services;
-  const QString saved = services.defaultPrinter();
-  QCOMPARE(saved, QStringLiteral("YYF_PDF/two"));
-
-  QVERIFY(services.setDefaultPrinter(QStringLiteral("YYF_File")));
-  QVERIFY(services.setDefaultPrinter(saved));
-
-  QCOMPARE(services.defaultPrinter(), QStringLiteral("YYF_PDF/two"));
-  QCOMPARE(lpstatDefault(), QStringLiteral("system default destination: YYF_PDF/two"));
+  QCOMPARE(lpstatDefault(), QStringLiteral("system default destination: ") + expected);
+  QCOMPARE(server_.userSettings(), settings);
 }
 
 void PrintingServicesTest::printerPort() {
@@ -209,16 +164,30 @@ void PrintingServicesTest::printerPort() {
   QCOMPARE(services.printerPort(QString()), QString());
 }
 
+void PrintingServicesTest::acceptsJobsFollowsTheSpooler_data() {
+  QTest::addColumn<QStringList>("reject");  // cupsreject's arguments before the printer
+  QTest::addColumn<QString>("reason");
+
+  QTest::newRow("no reason given") << QStringList() << "Rejecting Jobs";
+  QTest::newRow("a reason given") << QStringList({"-r", "纸盒已空"}) << "纸盒已空";
+}
+
 void PrintingServicesTest::acceptsJobsFollowsTheSpooler() {
+  QFETCH(QStringList, reject);
+  QFETCH(QString, reason);
   PrintingServices services;
   QVERIFY(services.acceptsJobs(QStringLiteral("YYF_File")));
-  QVERIFY(server_.run(QStringLiteral("cupsreject"), {QStringLiteral("YYF_File")}));
+  QCOMPARE(services.refusal(QStringLiteral("YYF_File")), QString());
+  QVERIFY(server_.run(QStringLiteral("cupsreject"), reject << QStringLiteral("YYF_File")));
   const bool whileRejecting = services.acceptsJobs(QStringLiteral("YYF_File"));
+  const QString refusal = services.refusal(QStringLiteral("YYF_File"));
   QVERIFY(server_.run(QStringLiteral("cupsaccept"), {QStringLiteral("YYF_File")}));
 
   QVERIFY(!whileRejecting);
+  QCOMPARE(refusal, reason);
   QVERIFY(services.acceptsJobs(QStringLiteral("YYF_File")));
   QVERIFY(!services.acceptsJobs(QStringLiteral("YYF_Missing")));
+  QVERIFY(!services.refusal(QStringLiteral("YYF_Missing")).isEmpty());
 }
 
 QTEST_MAIN(PrintingServicesTest)

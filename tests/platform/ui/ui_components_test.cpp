@@ -214,41 +214,116 @@ class UiComponentsTest : public QObject {
     QCOMPARE(clicks, 2);
   }
 
-  // The handler must see the selection the click made, not the one before.
-  void fileListCurrentChangeSeesNewSelection() {
+  // Every input that changes the selection or moves the focus is reported
+  // once, after the list has applied all of it. Steps: "click N", "ctrl N",
+  // "shift N" (mouse on item N), "key K" with K one of Right, ShiftRight,
+  // CtrlRight, CtrlA, Space; "band N" drags a rubber band from below the
+  // last row up to item N.
+  void fileListReportsEverySelectionChange_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("events");
+    QTest::addColumn<QVector<int>>("selected");
+    QTest::addColumn<int>("current");
+
+    QTest::newRow("ctrl+clicks") << QStringList{"ctrl 9", "ctrl 3", "ctrl 7"} << 3
+                                 << QVector<int>{3, 7, 9} << 7;
+    QTest::newRow("ctrl+click on the focused item")
+        << QStringList{"ctrl 9", "ctrl 3", "ctrl 7", "ctrl 7"} << 4 << QVector<int>{3, 9} << 7;
+    QTest::newRow("shift+click") << QStringList{"click 1", "shift 3"} << 2 << QVector<int>{1, 2, 3}
+                                 << 3;
+    QTest::newRow("click inside a selection")
+        << QStringList{"click 1", "shift 3", "click 2"} << 3 << QVector<int>{2} << 2;
+    QTest::newRow("click on the only selected item")
+        << QStringList{"click 3", "click 3"} << 1 << QVector<int>{3} << 3;
+    QTest::newRow("ctrl+a") << QStringList{"click 4", "key CtrlA"} << 2
+                            << QVector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11} << 4;
+    QTest::newRow("shift+arrows") << QStringList{"click 4", "key ShiftRight", "key ShiftRight"} << 3
+                                  << QVector<int>{4, 5, 6} << 6;
+    QTest::newRow("arrow") << QStringList{"click 4", "key Right"} << 2 << QVector<int>{5} << 5;
+    QTest::newRow("focus moved, then space")
+        << QStringList{"click 4", "key CtrlRight", "key Space"} << 3 << QVector<int>{4, 5} << 5;
+    QTest::newRow("rubber band") << QStringList{"click 0", "band 1"} << 2 << QVector<int>{} << -2;
+  }
+
+  void fileListReportsEverySelectionChange() {
+    QFETCH(QStringList, steps);
+    QFETCH(int, events);
+    QFETCH(QVector<int>, selected);
+    QFETCH(int, current);
     FileListView list(nullptr);
     list.resize(900, 400);
     for (int i = 0; i < 12; ++i) list.appendItem(QStringLiteral("f%1.jpg").arg(i));
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
+    list.setFocus();
     QList<QVector<int>> seen;
-    connect(&list, &FileListView::currentFileChanged, [&] { seen << list.selectedItemIndexes(); });
-    auto click = [&](int row, Qt::KeyboardModifiers modifiers) {
-      const QRect r = list.visualItemRect(list.item(row));
-      QTest::mouseClick(list.viewport(), Qt::LeftButton, modifiers, r.center());
-    };
-    click(9, Qt::ControlModifier);
-    click(3, Qt::ControlModifier);
-    click(7, Qt::ControlModifier);
-    QCOMPARE(seen.size(), 3);
-    QCOMPARE(seen.last(), QVector<int>({3, 7, 9}));
-    QCOMPARE(list.firstSelected(), 3);
-    // Ctrl+click on the focused item deselects it without an event.
-    click(7, Qt::ControlModifier);
-    QCOMPARE(seen.size(), 3);
-    QCOMPARE(list.selectedItemIndexes(), QVector<int>({3, 9}));
-    // Keyboard moves count as well.
-    QTest::keyClick(list.viewport(), Qt::Key_Right);
-    QCOMPARE(seen.size(), 4);
-    QCOMPARE(seen.last(), QVector<int>({8}));
+    int seenCurrent = -1;
+    connect(&list, &FileListView::currentFileChanged, [&] {
+      seen << list.selectedItemIndexes();
+      seenCurrent = list.currentItemIndex();
+    });
+    const auto centre = [&](int row) { return list.visualItemRect(list.item(row)).center(); };
+    const QMap<QString, QPair<Qt::Key, Qt::KeyboardModifiers>> keys{
+        {"Right", {Qt::Key_Right, {}}},
+        {"ShiftRight", {Qt::Key_Right, Qt::ShiftModifier}},
+        {"CtrlRight", {Qt::Key_Right, Qt::ControlModifier}},
+        {"CtrlA", {Qt::Key_A, Qt::ControlModifier}},
+        {"Space", {Qt::Key_Space, {}}}};
+    for (const QString& step : steps) {
+      const QString kind = step.section(u' ', 0, 0);
+      const QString what = step.section(u' ', 1, 1);
+      if (kind == "key") {
+        QTest::keyClick(&list, keys[what].first, keys[what].second);
+      } else if (kind == "band") {
+        // From the empty space below the last row, up to the item: every
+        // item the band touches is selected.
+        QRect items;
+        for (int i = 0; i < list.count(); ++i) items |= list.visualItemRect(list.item(i));
+        const QPoint from(items.left() + 2, items.bottom() + 20);
+        const QPoint to = centre(what.toInt());
+        const QRect band = QRect(from, to).normalized();
+        for (int i = 0; i < list.count(); ++i)
+          if (list.visualItemRect(list.item(i)).intersects(band)) selected << i;
+        QTest::mousePress(list.viewport(), Qt::LeftButton, {}, from);
+        for (int k = 1; k <= 4; ++k) {
+          QMouseEvent move(QEvent::MouseMove, from + (to - from) * k / 4,
+                           list.viewport()->mapToGlobal(from + (to - from) * k / 4), Qt::NoButton,
+                           Qt::LeftButton, Qt::NoModifier);
+          QApplication::sendEvent(list.viewport(), &move);
+        }
+        QCOMPARE(seen.size(), 1);  // nothing until the button is let go
+        QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, to);
+      } else {
+        const Qt::KeyboardModifiers modifiers = kind == "ctrl"    ? Qt::ControlModifier
+                                                : kind == "shift" ? Qt::ShiftModifier
+                                                                  : Qt::NoModifier;
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, modifiers, centre(what.toInt()));
+      }
+    }
+    if (current == -2) current = list.currentItemIndex();  // wherever the band left it
+    QVERIFY(!selected.isEmpty());
+    QCOMPARE(seen.size(), events);
+    QCOMPARE(seen.last(), selected);
+    QCOMPARE(list.selectedItemIndexes(), selected);
+    QCOMPARE(seenCurrent, current);
+    QCOMPARE(list.firstSelected(), selected.first());
     list.deleteAllItems();
-    QCOMPARE(seen.size(), 4);
+    QCOMPARE(seen.size(), events);
     QCOMPARE(list.firstSelected(), -1);
+    QCOMPARE(list.currentItemIndex(), -1);
   }
 
-  // Tabbing into a list without a focused item lets Qt focus one: that is
-  // no pick of the user's.
-  void tabbingIntoTheListPicksNothing() {
+  // Tabbing into a list without a focused item lets Qt focus one without
+  // selecting it: that is no pick of the user's, but the first click on that
+  // item, or Space, is.
+  void tabbingIntoTheList_data() {
+    QTest::addColumn<bool>("click");
+    QTest::newRow("click on the focused item") << true;
+    QTest::newRow("space") << false;
+  }
+
+  void tabbingIntoTheList() {
+    QFETCH(bool, click);
     QWidget window;
     QLineEdit before(&window);
     FileListView list(&window);
@@ -256,14 +331,20 @@ class UiComponentsTest : public QObject {
     for (int i = 0; i < 3; ++i) list.appendItem(QStringLiteral("f%1.jpg").arg(i));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    int changes = 0;
-    connect(&list, &FileListView::currentFileChanged, [&] { ++changes; });
+    QList<QVector<int>> seen;
+    connect(&list, &FileListView::currentFileChanged, [&] { seen << list.selectedItemIndexes(); });
     before.setFocus();
     QTest::keyClick(&before, Qt::Key_Tab);
     QTRY_VERIFY(list.hasFocus());
-    QCOMPARE(changes, 0);
-    QTest::keyClick(list.viewport(), Qt::Key_Right);
-    QCOMPARE(changes, 1);
+    QCOMPARE(seen.size(), 0);
+    QCOMPARE(list.currentItemIndex(), 0);
+    if (click) {
+      QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                        list.visualItemRect(list.item(0)).center());
+    } else {
+      QTest::keyClick(&list, Qt::Key_Space);
+    }
+    QCOMPARE(seen, QList<QVector<int>>{{0}});
   }
 
   void imageListKeepsTopLeftCorner() {

@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 using yyf::LayOutPicture;
 using yyf::PageLayout;
 using yyf::PageSettings;
@@ -142,6 +144,42 @@ class PageLayoutTest : public QObject {
     const PageLayout out = LayOutPicture(page(true, true, margin, true), 296, 420, 4000, 3000);
     QVERIFY(!out.hasFreeArea());
     QVERIFY(out.DrawWidth <= 0 || out.DrawHeight <= 0);
+  }
+
+  // Negative margins let the picture run off the sheet, up to the sheet's
+  // own length: beyond it (a pasted "-1e40" is stored as the largest
+  // negative single) the layout is the one of that length.
+  void hugeNegativeMargins_data() {
+    QTest::addColumn<float>("margin");
+    QTest::addColumn<bool>("portrait");
+    QTest::addColumn<bool>("a4");
+    for (bool portrait : {true, false})
+      for (bool a4 : {true, false}) {
+        const char* way = portrait ? "portrait" : "landscape";
+        const char* paper = a4 ? "A4" : "10x15";
+        QTest::addRow("largest negative, %s %s", paper, way)
+            << -std::numeric_limits<float>::max() << portrait << a4;
+        QTest::addRow("-1e30, %s %s", paper, way) << -1.0e30f << portrait << a4;
+      }
+  }
+
+  void hugeNegativeMargins() {
+    QFETCH(float, margin);
+    QFETCH(bool, portrait);
+    QFETCH(bool, a4);
+    const QSize p = panel(portrait, a4);
+    const float sheet = a4 ? 2970.0f : 1500.0f;
+    const PageLayout out =
+        LayOutPicture(page(portrait, a4, margin, false), p.width(), p.height(), 3000, 4000);
+    const PageLayout bounded =
+        LayOutPicture(page(portrait, a4, -sheet, false), p.width(), p.height(), 3000, 4000);
+    QCOMPARE(QRect(out.DrawLeft, out.DrawTop, out.DrawWidth, out.DrawHeight),
+             QRect(bounded.DrawLeft, bounded.DrawTop, bounded.DrawWidth, bounded.DrawHeight));
+    QCOMPARE(out.AvailableHeight, bounded.AvailableHeight);
+    const int longSide = std::max(p.width(), p.height());
+    QVERIFY(out.AvailableHeight > p.height());
+    QVERIFY(out.AvailableHeight <= p.height() + 2 * longSide);
+    QVERIFY(out.DrawLeft < 0);
   }
 };
 
