@@ -5,6 +5,7 @@
 #include "platform/printing/printer_object.h"
 #include "render/page_layout.h"
 #include "render/picture_loading.h"
+#include "render/show_picture.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
@@ -58,21 +59,26 @@ class ControlsWait {
 };
 
 // Where an entry lands on the page as the preview would show it under the settings of now, in
-// 0.1 mm from the sheet's corner. Worked out without drawing, without touching the entry, and
-// without turning files: a picture that does not suit the page is turned on the paper instead.
+// 0.1 mm from the sheet's corner. Worked out without drawing and without touching the entry: an
+// entry last laid out under other settings that does not suit the page now is turned on the
+// paper instead.
 struct Placement {
   int32_t left = 0, top = 0, width = 0, height = 0;
   int quarterTurns = 0;
 };
 
 Placement placementOf(const Tool& tool, const PictureEntry& entry) {
-  const DrawingPanel& page = *tool.window.画板_效果图;
-  const PageSettings settings = PageSettingsOf(tool.state);
-  const PictureSize size = ReadPictureSize(entry);
-  PageLayout layout = LayOutPicture(settings, page.width(), page.height(), size.Height, size.Width);
+  const LayoutBasis basis = CurrentLayoutBasis(tool);
+  const PictureSize size = ReadPictureSize(entry, tool.pictures);
+  // An entry laid out for the settings of now prints as the preview showed
+  // it, turned or, where its turn found no room, upright.
+  const bool asShown = entry.LaidOut && entry.LaidOutFor == basis;
+  PageLayout layout = LayOutPicture(basis.page, basis.PageWidth, basis.PageHeight, size.Height,
+                                    size.Width, !asShown);
   Placement placed;
   if (layout.Turn) {
-    layout = LayOutPicture(settings, page.width(), page.height(), size.Width, size.Height, false);
+    layout = LayOutPicture(basis.page, basis.PageWidth, basis.PageHeight, size.Width, size.Height,
+                           false);
     placed.quarterTurns = 1;
   }
   if (!layout.hasFreeArea() || layout.DrawWidth <= 0 || layout.DrawHeight <= 0) {

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "core/picture_entry.h"
+#include "core/tool_state.h"
 
 #include <cstdint>
 
 namespace yyf {
+
+PageSettings PageSettingsOf(const ToolState& state);
 
 // Where one picture lands on the page preview, in preview pixels.
 struct PageLayout {

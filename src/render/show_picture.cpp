@@ -53,12 +53,7 @@ void layOut(Tool& tool, bool draw, bool mayTurn) {
 
 LayoutBasis CurrentLayoutBasis(const Tool& tool) {
   const DrawingPanel& page = *tool.window.画板_效果图;
-  return {pageSettingsOf(tool.state), page.width(), page.height()};
-}
-
-bool PageHasFreeArea(const Tool& tool) {
-  const LayoutBasis basis = CurrentLayoutBasis(tool);
-  return LayOutPicture(basis.page, basis.PageWidth, basis.PageHeight, 1, 1, false).hasFreeArea();
+  return {PageSettingsOf(tool.state), page.width(), page.height()};
 }
 
 void ShowPicture(Tool& tool, bool draw) {

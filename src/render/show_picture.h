@@ -10,9 +10,6 @@ struct Tool;
 // is true, draws it on the page preview.
 void ShowPicture(Tool& tool, bool draw = true);
 
-// Whether the margins leave any of the current page free for a picture.
-bool PageHasFreeArea(const Tool& tool);
-
 // What a layout made now would be made for.
 LayoutBasis CurrentLayoutBasis(const Tool& tool);
 

@@ -603,9 +603,9 @@ class PrintJobTest : public QObject {
       said += tool.readAllStandardOutput();
     }
     QVERIFY2(said.contains("dialog open"), tool.readAllStandardError().constData());
-    tool.terminate();  // SIGTERM
+    tool.terminate();  // SIGTERM: the tool ends as it does when its window closes
     QVERIFY(tool.waitForFinished(10000));
-    QCOMPARE(tool.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
     QCOMPARE(server_.userSettings(), settings);
     QCOMPARE(server_.serverDefault(), serverDefault);
     QCOMPARE(server_.jobs().size(), jobsBefore_);

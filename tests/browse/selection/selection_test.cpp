@@ -369,7 +369,6 @@ class SelectionTest : public QObject {
     b.ctrlClick(1);
     QCOMPARE(b.s().PictureFiles.count(), 2);
 
-    QSignalBlocker quiet(b.list);
     b.list.clearSelection();
     for (int item : selection) b.list.item(item)->setSelected(true);
     QCOMPARE(b.s().PictureFiles.count(), selection.size());
