@@ -10,6 +10,8 @@
 #include "settings/margin_settings.h"
 #include "settings/paper_settings.h"
 
+#include <QShortcut>
+
 namespace yyf {
 
 void BindEvents(Tool& tool) {
@@ -39,6 +41,15 @@ void BindEvents(Tool& tool) {
   QObject::connect(w.目录框1, &FolderTree::directoryChanged, &w, run(ScanFolder));
   QObject::connect(w.驱动器框1, &DriveBox::driveChanged, &w, run(OnDriveSelected));
   QObject::connect(&w, &MainWindow::closing, &w, run(OnWindowClosing));
+
+  // Keys for the buttons: a click does nothing while its button is disabled.
+  const auto key = [&w](QKeySequence sequence, QPushButton* target) {
+    QObject::connect(new QShortcut(sequence, &w), &QShortcut::activated, target,
+                     &QPushButton::click);
+  };
+  key(QKeySequence(Qt::CTRL | Qt::Key_P), w.按钮_打印);
+  key(QKeySequence(Qt::Key_PageUp), w.按钮_上一张);
+  key(QKeySequence(Qt::Key_PageDown), w.按钮_下一张);
 }
 
 }  // namespace yyf

@@ -42,7 +42,7 @@ void OnWindowClosing(Tool& tool) {
   }
 }
 
-int RunTool(QApplication& app, const WindowFactory& makeWindow) {
+int RunTool(QApplication& app, const WindowFactory& makeWindow, const StartUpHook& afterStartUp) {
   Services services;
   std::unique_ptr<MainWindow> window;
   try {
@@ -60,6 +60,7 @@ int RunTool(QApplication& app, const WindowFactory& makeWindow) {
   Tool tool{{}, *window, services.pictures, services.tempFolder, services.printing};
   BindEvents(tool);
   OnWindowCreated(tool);
+  if (afterStartUp) afterStartUp(tool);
   window->show();
   const int code = app.exec();
   // Clean-up: the printer component and the window go first, then the
