@@ -115,6 +115,8 @@ void OpenCommandLine(Tool& tool, const CommandLine& line) {
     const QSignalBlocker quiet(list);
     list.setCurrentItem(list.item(rows[shown]), QItemSelectionModel::NoUpdate);
   }
+  // The keyboard goes on from the pictures picked, and their selection shows.
+  list.setFocus(Qt::OtherFocusReason);
   OnCurrentFileChanged(tool);
   // The working list is built with its last picture on show.
   ToolState& s = tool.state;

@@ -206,7 +206,8 @@ class AccessibilityTest : public QObject {
     OpenCommandLine(f.tool, ParseCommandLine(4, argv));
     showActive(w);
     QCOMPARE(f.state().CurrentIndex, 1);
-    w.超级列表框_文件->setFocus();
+    // Files given on the command line leave the focus in the list.
+    QCOMPARE(QApplication::focusWidget(), w.超级列表框_文件);
     const struct {
       Qt::Key key;
       int index;
