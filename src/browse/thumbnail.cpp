@@ -20,15 +20,11 @@ namespace {
 // beyond the whole budget waits for the others and is made alone.
 constexpr int kParallelBudgetMiB = 512;
 
-// The file's bytes plus its decoded pixels: a JPEG decodes at an eighth of
-// its sides, other formats whole.
-int memoryCostMiB(const QString& path) {
+// The file's bytes plus what decoding it to the panel takes.
+int memoryCostMiB(const QString& path, QSize panel) {
   QFile file;
   if (!openRegularFile(path, file)) return 1;
-  const bool jpeg = detectPictureFormat(file.peek(8)) == PictureFormat::Jpeg;
-  const QSize size = readPictureSize(file);
-  const int64_t pixels = int64_t(size.width()) * size.height();
-  const int64_t bytes = file.size() + (jpeg ? pixels / 16 : pixels * 4);
+  const int64_t bytes = file.size() + readPictureHeader(file).decodeBytes(panel);
   return int(std::clamp<int64_t>(bytes >> 20, 1, kParallelBudgetMiB));
 }
 
@@ -89,7 +85,7 @@ QList<QImage> renderThumbnails(const QStringList& paths, QSize panel, const QCol
   // Work items take a path and hand back an image, touching no widget.
   return QtConcurrent::blockingMapped<QList<QImage>>(
       paths, [&budget, panel, background](const QString& path) {
-        const int cost = memoryCostMiB(path);
+        const int cost = memoryCostMiB(path, panel);
         budget.acquire(cost);
         QImage thumbnail = renderThumbnail(readWholeFile(path), panel, background);
         budget.release(cost);

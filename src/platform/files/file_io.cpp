@@ -1,5 +1,7 @@
 #include "platform/files/file_io.h"
 
+#include "platform/files/file_names.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,7 +16,7 @@ namespace {
 int openRegular(const QString& path, int flags, off_t* size = nullptr) {
   if (path.isEmpty()) return -1;
   const int fd =
-      ::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+      ::open(fileNameToBytes(path).constData(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) return -1;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
@@ -78,7 +80,7 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 }
 
 bool deleteFile(const QString& path) {
-  return !path.isEmpty() && ::unlink(QFile::encodeName(path).constData()) == 0;
+  return !path.isEmpty() && ::unlink(fileNameToBytes(path).constData()) == 0;
 }
 
 }  // namespace yyf

@@ -71,19 +71,40 @@ QSize readPictureSize(const QByteArray& bytes) {
   return readPictureSize(buffer);
 }
 
-QSize readPictureSize(QIODevice& device) {
-  switch (const PictureFormat format = detectPictureFormat(device.peek(kMagicBytes))) {
+qint64 PictureHeader::decodeBytes(QSize atLeast) const {
+  if (size.isEmpty()) return 0;
+  const qint64 pixels = qint64(size.width()) * size.height();
+  if (format != PictureFormat::Jpeg || atLeast.isEmpty()) return pixels * 4;
+  // A JPEG decodes at the smallest DCT scale that covers atLeast.
+  int eighths = 1;
+  while (eighths < 8 && (qint64(size.width()) * eighths < qint64(atLeast.width()) * 8 ||
+                         qint64(size.height()) * eighths < qint64(atLeast.height()) * 8))
+    ++eighths;
+  return pixels * eighths * eighths / 64 * 4;
+}
+
+PictureHeader readPictureHeader(QIODevice& device) {
+  PictureHeader header;
+  header.format = detectPictureFormat(device.peek(kMagicBytes));
+  switch (header.format) {
     case PictureFormat::Jpeg:
-      return readJpegSize(device);
+      header.size = readJpegSize(device);
+      break;
     case PictureFormat::Png:
-      return readPngSize(device);
+      header.size = readPngSize(device);
+      break;
     case PictureFormat::Gif:
     case PictureFormat::Bmp:
-      return readQtFormatSize(device, format);
+      header.size = readQtFormatSize(device, header.format);
+      break;
     case PictureFormat::Unknown:
       break;
   }
-  return {};
+  return header;
+}
+
+QSize readPictureSize(QIODevice& device) {
+  return readPictureHeader(device).size;
 }
 
 int PicturePixelWidth(const QString& path) {

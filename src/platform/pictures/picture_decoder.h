@@ -7,7 +7,22 @@
 #include <QSize>
 #include <QString>
 
+#include "platform/pictures/picture_format.h"
+
 namespace yyf {
+
+// What one read of a file's header tells.
+struct PictureHeader {
+  PictureFormat format = PictureFormat::Unknown;
+  QSize size;  // upright; empty when the file is no decodable picture
+
+  // The memory a decode covering atLeast (empty = full size) takes at its
+  // peak, the file's own bytes not counted.
+  qint64 decodeBytes(QSize atLeast) const;
+};
+
+// Reads from the device's current position, only as far as the header goes.
+PictureHeader readPictureHeader(QIODevice& device);
 
 // Decodes JPEG, PNG, GIF or BMP, told apart by content, turned upright by a
 // JPEG's EXIF orientation. The result covers atLeast (upright): JPEG through

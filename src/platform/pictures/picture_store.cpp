@@ -1,6 +1,7 @@
 #include "platform/pictures/picture_store.h"
 
 #include "platform/files/file_io.h"
+#include "platform/files/file_names.h"
 #include "platform/pictures/picture_decoder.h"
 
 #include <QFileInfo>
@@ -30,7 +31,7 @@ struct FileStamp {
 
 bool stampOf(const QString& path, FileStamp& stamp) {
   struct stat st;
-  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
+  if (::stat(fileNameToBytes(path).constData(), &st) != 0) return false;
   stamp = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
   return true;
 }
