@@ -4,13 +4,18 @@
 #include "browse/selection.h"
 #include "core/main_window.h"
 #include "core/tool.h"
+#include "platform/files/file_names.h"
 #include "render/show_picture.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSet>
 #include <QSignalBlocker>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
 
 namespace yyf {
 
@@ -33,6 +38,16 @@ const char kHelp[] =
     "未知的选项、不存在的路径、多个文件夹或文件夹与文件混用：在标准错误输出上说明，\n"
     "不打开窗口，退出码为 2。\n";
 
+// The working folder as the bytes the system gives, which need not be UTF-8.
+QString workingFolder() {
+  std::vector<char> buffer(4096);
+  while (!::getcwd(buffer.data(), buffer.size())) {
+    if (errno != ERANGE) return QDir::currentPath();
+    buffer.resize(buffer.size() * 2);
+  }
+  return fileNameFromBytes(QByteArray(buffer.data()));
+}
+
 CommandLine failure(const QString& what) {
   CommandLine line;
   line.action = CommandLine::Action::Fail;
@@ -47,8 +62,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   QStringList paths;
   bool optionsEnded = false;
   for (int k = 1; k < argc; ++k) {
-    // Arguments are file names: bytes in the system's encoding.
-    const QString argument = QFile::decodeName(argv[k]);
+    // Arguments are file names: bytes, kept as they are.
+    const QString argument = fileNameFromBytes(QByteArray(argv[k]));
     if (!optionsEnded && argument.startsWith(QLatin1Char('-')) && argument != u"-") {
       CommandLine line;
       if (argument == u"--") {
@@ -62,7 +77,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         line.action = CommandLine::Action::Version;
         line.message = QStringLiteral("印影坊2022 " YYF_VERSION "\n");
       } else {
-        return failure(QStringLiteral("未知的选项“%1”").arg(argument));
+        return failure(QStringLiteral("未知的选项“%1”").arg(displayFileName(argument)));
       }
       return line;
     }
@@ -71,18 +86,23 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 
   CommandLine line;
   for (const QString& path : paths) {
-    const QFileInfo info(path);
-    if (!info.exists()) return failure(QStringLiteral("路径不存在：%1").arg(path));
-    if (info.isDir()) {
+    struct stat info;
+    if (::stat(fileNameToBytes(path).constData(), &info) != 0)
+      return failure(QStringLiteral("路径不存在：%1").arg(displayFileName(path)));
+    const QString absolute =
+        QDir::cleanPath(path.startsWith(QLatin1Char('/')) ? path : workingFolder() + u'/' + path);
+    if (S_ISDIR(info.st_mode)) {
       if (paths.size() > 1)
-        return failure(QStringLiteral("只能打开一个文件夹，且不能与文件同时给出：%1").arg(path));
-      line.folder = QDir::cleanPath(info.absoluteFilePath());
+        return failure(QStringLiteral("只能打开一个文件夹，且不能与文件同时给出：%1")
+                           .arg(displayFileName(path)));
+      line.folder = absolute;
       return line;
     }
-    const QString folder = QDir::cleanPath(info.absolutePath());
+    const qsizetype slash = absolute.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash == 0 ? QStringLiteral("/") : absolute.left(slash);
+    const QString name = absolute.mid(slash + 1);
     if (line.folder.isEmpty()) line.folder = folder;
-    if (folder == line.folder && !line.files.contains(info.fileName()))
-      line.files.append(info.fileName());
+    if (folder == line.folder && !line.files.contains(name)) line.files.append(name);
   }
   return line;
 }

@@ -1,4 +1,5 @@
 #include "app/command_line.h"
+#include "platform/files/file_names.h"
 #include "render/preview.h"
 #include "support/tool_fixture.h"
 
@@ -6,6 +7,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cstdio>
 
 using namespace yyf;
 using yyf::testing::ToolFixture;
@@ -164,6 +167,32 @@ class CommandLineTest : public QObject {
     const Run run = runTool({"sub", "--version"}, photos.root);
     QCOMPARE(run.code, 0);
     QCOMPARE(runTool({"nothere"}, photos.root).code, 2);
+  }
+
+  // A name in an older Chinese encoding is not UTF-8: its bytes still
+  // name the file picked, and the message for a missing one shows it decoded.
+  void namesThatAreNotUtf8() {
+    Photos photos;
+    const QByteArray folder = QFile::encodeName(photos.root);
+    const QByteArray name("\xb2\xe2\xca\xd4.jpg");  // "测试.jpg" in GBK
+    QVERIFY(::rename(QFile::encodeName(photos.path("a.jpg")).constData(),
+                     (folder + '/' + name).constData()) == 0);
+    const QByteArray given = folder + '/' + name;
+    const char* argv[] = {"yinyingfang", given.constData()};
+    const CommandLine line = ParseCommandLine(2, argv);
+    QCOMPARE(line.action, CommandLine::Action::Run);
+    QCOMPARE(line.files, QStringList{fileNameFromBytes(name)});
+    ToolFixture f;
+    OpenCommandLine(f.tool, line);
+    QCOMPARE(f.state().PictureFiles.count(), 1);
+    QCOMPARE(fileNameToBytes(f.state().PictureFiles.at(1).Source), given);
+    QVERIFY(f.state().PictureFiles.at(1).DrawWidth > 0);
+
+    const QByteArray missing = folder + "/\xb2\xe2.jpg";
+    const char* argvMissing[] = {"yinyingfang", missing.constData()};
+    const CommandLine failed = ParseCommandLine(2, argvMissing);
+    QCOMPARE(failed.action, CommandLine::Action::Fail);
+    QVERIFY2(failed.message.contains(QStringLiteral("测.jpg")), qPrintable(failed.message));
   }
 
   void folderOpensThatFolder() {
