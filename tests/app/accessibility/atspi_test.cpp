@@ -6,9 +6,10 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusReply>
+#include <QDBusVariant>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -40,6 +41,8 @@ QDBusArgument& operator<<(QDBusArgument& out, const ObjectRef& ref) {
 Q_DECLARE_METATYPE(ObjectRef)
 
 namespace {
+
+const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
 
 // AT-SPI state bits.
 constexpr int kFocusable = 11;
@@ -88,27 +91,35 @@ class AtspiTest : public QObject {
 
   QDBusConnection a11y() const { return QDBusConnection(QStringLiteral("a11y")); }
 
+  // One call on the accessibility bus; an object that has gone answers with
+  // an error, which reads as no value.
+  QVariant call(const ObjectRef& ref, const QString& interface, const QString& method,
+                const QVariantList& arguments = {}) const {
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(ref.service, ref.path.path(), interface, method);
+    message.setArguments(arguments);
+    const QDBusMessage reply = a11y().call(message, QDBus::Block, 5000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+      return QVariant();
+    return reply.arguments().first();
+  }
+
   Node node(const ObjectRef& ref) const {
     Node n;
-    QDBusInterface accessible(ref.service, ref.path.path(),
-                              QStringLiteral("org.a11y.atspi.Accessible"), a11y());
-    n.name = accessible.property("Name").toString();
-    QDBusReply<uint> role = accessible.call(QStringLiteral("GetRole"));
-    n.role = role.isValid() ? role.value() : 0;
-    QDBusMessage state = accessible.call(QStringLiteral("GetState"));
-    if (!state.arguments().isEmpty()) {
-      const QDBusArgument bits = state.arguments().first().value<QDBusArgument>();
-      bits >> n.states;
-    }
+    const QVariant name =
+        call(ref, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+             {QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Name")});
+    n.name = name.value<QDBusVariant>().variant().toString();
+    n.role = call(ref, kAccessible, QStringLiteral("GetRole")).toUInt();
+    const QVariant states = call(ref, kAccessible, QStringLiteral("GetState"));
+    if (states.canConvert<QDBusArgument>()) states.value<QDBusArgument>() >> n.states;
     return n;
   }
 
   QList<ObjectRef> children(const ObjectRef& ref) const {
-    QDBusInterface accessible(ref.service, ref.path.path(),
-                              QStringLiteral("org.a11y.atspi.Accessible"), a11y());
-    QDBusMessage reply = accessible.call(QStringLiteral("GetChildren"));
     QList<ObjectRef> list;
-    if (!reply.arguments().isEmpty()) reply.arguments().first().value<QDBusArgument>() >> list;
+    const QVariant reply = call(ref, kAccessible, QStringLiteral("GetChildren"));
+    if (reply.canConvert<QDBusArgument>()) reply.value<QDBusArgument>() >> list;
     return list;
   }
 
@@ -138,9 +149,9 @@ class AtspiTest : public QObject {
 
     QDBusConnection session = QDBusConnection::connectToBus(sessionAddress_, "session");
     QVERIFY(session.isConnected());
-    QDBusInterface launcher(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                            QStringLiteral("org.a11y.Bus"), session);
-    QDBusReply<QString> a11yAddress = launcher.call(QStringLiteral("GetAddress"));
+    QDBusReply<QString> a11yAddress = session.call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")));
     QVERIFY2(a11yAddress.isValid(), qPrintable(a11yAddress.error().message()));
     QVERIFY(QDBusConnection::connectToBus(a11yAddress.value(), "a11y").isConnected());
   }
