@@ -9,14 +9,10 @@
 namespace yyf {
 
 QIcon ToolIcon() {
-  static const QIcon icon = [] {
-    QIcon compiledIn;
-    const QDir sizes(QStringLiteral(":/icons"));
-    for (const QString& name : sizes.entryList(QDir::Files))
-      compiledIn.addFile(sizes.filePath(name));
-    return QIcon::fromTheme(QStringLiteral(YYF_APP_ID), compiledIn);
-  }();
-  return icon;
+  QIcon compiledIn;
+  const QDir sizes(QStringLiteral(":/icons"));
+  for (const QString& name : sizes.entryList(QDir::Files)) compiledIn.addFile(sizes.filePath(name));
+  return QIcon::fromTheme(QStringLiteral(YYF_APP_ID), compiledIn);
 }
 
 void PrepareApplication(QApplication& app) {
