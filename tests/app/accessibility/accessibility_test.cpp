@@ -192,6 +192,32 @@ class AccessibilityTest : public QObject {
     QCOMPARE(clicks.count(), 1);
   }
 
+  // The spinner's arrows take no focus; Up and Down in the copies box step
+  // as they do, and only there.
+  void arrowKeysStepTheCopies() {
+    ToolFixture f;
+    MainWindow& w = f.w();
+    showActive(w);
+    w.编辑框_份数->setFocus();
+    const struct {
+      Qt::Key key;
+      const char* text;
+    } steps[] = {{Qt::Key_Up, "2"},
+                 {Qt::Key_Up, "3"},
+                 {Qt::Key_Down, "2"},
+                 {Qt::Key_Down, "1"},
+                 {Qt::Key_Down, "1"}};
+    for (const auto& step : steps) {
+      QTest::keyClick(w.编辑框_份数, step.key);
+      QCOMPARE(w.编辑框_份数->text(), QString::fromUtf8(step.text));
+    }
+    QCOMPARE(f.state().Copies, 1);
+    w.编辑框_统一边距->setFocus();
+    QTest::keyClick(w.编辑框_统一边距, Qt::Key_Up);
+    QCOMPARE(w.编辑框_份数->text(), QStringLiteral("1"));
+    QCOMPARE(w.编辑框_统一边距->text(), QStringLiteral("0.5"));
+  }
+
   // PageUp and PageDown step like the buttons, and only while they are enabled.
   void pageKeysStep() {
     QTemporaryDir dir;
