@@ -10,6 +10,9 @@
 #include "settings/margin_settings.h"
 #include "settings/paper_settings.h"
 
+#include <QShortcut>
+#include <QToolButton>
+
 namespace yyf {
 
 void BindEvents(Tool& tool) {
@@ -39,6 +42,20 @@ void BindEvents(Tool& tool) {
   QObject::connect(w.目录框1, &FolderTree::directoryChanged, &w, run(ScanFolder));
   QObject::connect(w.驱动器框1, &DriveBox::driveChanged, &w, run(OnDriveSelected));
   QObject::connect(&w, &MainWindow::closing, &w, run(OnWindowClosing));
+
+  // Keys for the buttons: a click does nothing while its button is disabled.
+  const auto key = [](QKeySequence sequence, QWidget* where, Qt::ShortcutContext context,
+                      QAbstractButton* target) {
+    auto* shortcut = new QShortcut(sequence, where);
+    shortcut->setContext(context);
+    QObject::connect(shortcut, &QShortcut::activated, target, &QAbstractButton::click);
+  };
+  key(QKeySequence(Qt::CTRL | Qt::Key_P), &w, Qt::WindowShortcut, w.按钮_打印);
+  key(QKeySequence(Qt::Key_PageUp), &w, Qt::WindowShortcut, w.按钮_上一张);
+  key(QKeySequence(Qt::Key_PageDown), &w, Qt::WindowShortcut, w.按钮_下一张);
+  // The copies spinner's arrows take no focus: Up and Down in its box step instead.
+  key(QKeySequence(Qt::Key_Up), w.编辑框_份数, Qt::WidgetShortcut, w.编辑框_份数->spinnerUp());
+  key(QKeySequence(Qt::Key_Down), w.编辑框_份数, Qt::WidgetShortcut, w.编辑框_份数->spinnerDown());
 }
 
 }  // namespace yyf

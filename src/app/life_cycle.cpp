@@ -43,7 +43,7 @@ void OnWindowClosing(Tool& tool) {
   }
 }
 
-int RunTool(QApplication& app, const WindowFactory& makeWindow) {
+int RunTool(QApplication& app, const WindowFactory& makeWindow, const StartUpHook& afterStartUp) {
   Services services;
   std::unique_ptr<MainWindow> window;
   try {
@@ -73,6 +73,7 @@ int RunTool(QApplication& app, const WindowFactory& makeWindow) {
     QCoreApplication::exit(0);
   });
   OnWindowCreated(tool);
+  if (afterStartUp) afterStartUp(tool);
   window->show();
   const int code = app.exec();
   // Clean-up: the printer component and the window go first, then the

@@ -1,7 +1,11 @@
 #include "core/main_window.h"
 
+#include "app/application_setup.h"
+#include "platform/ui/accessible_combo_box.h"
+
 #include <QCloseEvent>
 #include <QScreen>
+#include <QToolButton>
 #include <QWindow>
 
 namespace yyf {
@@ -60,6 +64,14 @@ RadioButton* radioButton(QWidget* parent, const char* name, int left, int top, i
   auto* radio = new RadioButton(QString::fromUtf8(caption), parent);
   radio->writeChecked(checked);
   return place(radio, name, left, top, width, height, Visible | Enabled | TabStop);
+}
+
+// What a screen reader says for a control; a label beside a field becomes
+// its buddy, so the reader ties the two together.
+void name(QWidget* widget, const char* spoken, QLabel* label = nullptr) {
+  widget->setAccessibleName(QString::fromUtf8(spoken));
+  if (auto* list = qobject_cast<QComboBox*>(widget)) ReadByAccessibleName(list);
+  if (label) label->setBuddy(widget);
 }
 
 }  // namespace
@@ -127,6 +139,37 @@ MainWindow::MainWindow() {
                           Visible | Enabled | TabStop);
   目录框1 = place(new FolderTree(this), "目录框1", 0, 32, 200, 198, Visible | Enabled | TabStop);
   驱动器框1 = place(new DriveBox(this), "驱动器框1", 0, 5, 200, 30, Visible | Enabled | TabStop);
+
+  setWindowIcon(ToolIcon());
+  name(按钮顺时针90度, "顺时针90度旋转");
+  name(选择框_显示边框, "显示边框");
+  name(编辑框_份数, "份数", 标签10);
+  name(编辑框_份数->spinnerUp(), "份数加一");
+  name(编辑框_份数->spinnerDown(), "份数减一");
+  name(选择框_自动旋转, "自动旋转");
+  name(按钮_打印机设置, "打印机设置");
+  name(按钮_下一张, "下一张");
+  name(按钮_上一张, "上一张");
+  name(编辑框_右边距, "右边距（厘米）", 标签9);
+  name(编辑框_左边距, "左边距（厘米）", 标签8);
+  name(编辑框_下边距, "下边距（厘米）", 标签7);
+  name(编辑框_上边距, "上边距（厘米）", 标签6);
+  name(组合框_纸张1, "位置", 标签5);
+  name(按钮_打印, "打印");
+  name(组合框_打印机, "打印机", 标签2);
+  name(组合框_打印方案, "打印方案", 标签4);
+  name(选择框_统一边距, "统一边距");
+  name(编辑框_统一边距, "统一边距（厘米）", 标签3);
+  name(单选框_横向, "横向");
+  name(单选框_纵向, "纵向");
+  name(组合框_纸张, "纸张", 标签1);
+  name(分组框1, "打印设置");
+  name(画板_效果图, "页面预览");
+  name(画板_缩略图, "缩略图");
+  name(状态条, "状态栏");
+  name(超级列表框_文件, "图片文件");
+  name(目录框1, "文件夹");
+  name(驱动器框1, "驱动器");
 }
 
 void MainWindow::fitOuterSize() {

@@ -1,4 +1,5 @@
 target_sources(yyf_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/accessible_combo_box.cpp
   ${CMAKE_CURRENT_LIST_DIR}/check_box.h
   ${CMAKE_CURRENT_LIST_DIR}/combo_box.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drawing_panel.cpp

@@ -1,0 +1,150 @@
+#include "app/command_line.h"
+
+#include "browse/folder_scan.h"
+#include "browse/selection.h"
+#include "core/main_window.h"
+#include "core/tool.h"
+#include "platform/files/file_names.h"
+#include "render/show_picture.h"
+
+#include <QDir>
+#include <QSet>
+#include <QSignalBlocker>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace yyf {
+
+namespace {
+
+const char kHelp[] =
+    "用法：yinyingfang [文件夹 | 文件…]\n"
+    "印影坊2022：预览并打印照片，每页一张。\n"
+    "\n"
+    "  文件夹         打开这个文件夹，代替启动盘的根目录。\n"
+    "  文件…          打开第一个文件所在的文件夹，选中这些文件作为打印列表，显示第一个；\n"
+    "                 不在那个文件夹里的文件和不是图片的文件被略过。\n"
+    "  不带参数       打开启动盘的根目录。\n"
+    "\n"
+    "选项：\n"
+    "  -h, --help     显示本帮助后退出。\n"
+    "  -v, --version  显示版本后退出。\n"
+    "  --             其后的参数都是路径，即使以“-”开头。\n"
+    "\n"
+    "未知的选项、不存在的路径、多个文件夹或文件夹与文件混用：在标准错误输出上说明，\n"
+    "不打开窗口，退出码为 2。\n";
+
+// The working folder as the bytes the system gives, which need not be UTF-8.
+QString workingFolder() {
+  std::vector<char> buffer(4096);
+  while (!::getcwd(buffer.data(), buffer.size())) {
+    if (errno != ERANGE) return QDir::currentPath();
+    buffer.resize(buffer.size() * 2);
+  }
+  return fileNameFromBytes(QByteArray(buffer.data()));
+}
+
+CommandLine failure(const QString& what) {
+  CommandLine line;
+  line.action = CommandLine::Action::Fail;
+  line.message = QStringLiteral("yinyingfang：") + what +
+                 QStringLiteral("\n请运行“yinyingfang --help”查看用法。\n");
+  return line;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+  QStringList paths;
+  bool optionsEnded = false;
+  for (int k = 1; k < argc; ++k) {
+    // Arguments are file names: bytes, kept as they are.
+    const QString argument = fileNameFromBytes(QByteArray(argv[k]));
+    if (!optionsEnded && argument.startsWith(QLatin1Char('-')) && argument != u"-") {
+      CommandLine line;
+      if (argument == u"--") {
+        optionsEnded = true;
+        continue;
+      }
+      if (argument == u"-h" || argument == u"--help") {
+        line.action = CommandLine::Action::Help;
+        line.message = QString::fromUtf8(kHelp);
+      } else if (argument == u"-v" || argument == u"--version") {
+        line.action = CommandLine::Action::Version;
+        line.message = QStringLiteral("印影坊2022 " YYF_VERSION "\n");
+      } else {
+        return failure(QStringLiteral("未知的选项“%1”").arg(displayFileName(argument)));
+      }
+      return line;
+    }
+    paths.append(argument);
+  }
+
+  CommandLine line;
+  for (const QString& path : paths) {
+    struct stat info;
+    if (::stat(fileNameToBytes(path).constData(), &info) != 0)
+      return failure(QStringLiteral("路径不存在：%1").arg(displayFileName(path)));
+    const QString absolute =
+        QDir::cleanPath(path.startsWith(QLatin1Char('/')) ? path : workingFolder() + u'/' + path);
+    if (S_ISDIR(info.st_mode)) {
+      if (paths.size() > 1)
+        return failure(QStringLiteral("只能打开一个文件夹，且不能与文件同时给出：%1")
+                           .arg(displayFileName(path)));
+      line.folder = absolute;
+      return line;
+    }
+    const qsizetype slash = absolute.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash == 0 ? QStringLiteral("/") : absolute.left(slash);
+    const QString name = absolute.mid(slash + 1);
+    if (line.folder.isEmpty()) line.folder = folder;
+    if (folder == line.folder && !line.files.contains(name)) line.files.append(name);
+  }
+  return line;
+}
+
+void OpenCommandLine(Tool& tool, const CommandLine& line) {
+  if (line.folder.isEmpty()) return;
+  MainWindow& w = tool.window;
+  w.目录框1->writeCurrentDirectory(line.folder);
+  ScanFolder(tool);
+  if (line.files.isEmpty()) return;
+
+  FileListView& list = *w.超级列表框_文件;
+  const QSet<QString> wanted(line.files.begin(), line.files.end());
+  QStringList selected;  // in the list's order, which the working list keeps
+  QVector<int> rows;
+  for (int k = 0; k < list.count(); ++k) {
+    if (!wanted.contains(list.itemTitle(k))) continue;
+    list.item(k)->setSelected(true);
+    selected.append(list.itemTitle(k));
+    rows.append(k);
+  }
+  // The first file given that the list holds goes on show.
+  int shown = -1;
+  for (const QString& name : line.files) {
+    if ((shown = int(selected.indexOf(name))) >= 0) break;
+  }
+  if (shown < 0) return;
+  {
+    // The list's own focus event would rebuild the working list a second time.
+    const QSignalBlocker quiet(list);
+    list.setCurrentItem(list.item(rows[shown]), QItemSelectionModel::NoUpdate);
+  }
+  // The keyboard goes on from the pictures picked, and their selection shows.
+  list.setFocus(Qt::OtherFocusReason);
+  OnCurrentFileChanged(tool);
+  // The working list is built with its last picture on show.
+  ToolState& s = tool.state;
+  if (shown + 1 == s.CurrentIndex) return;
+  s.CurrentIndex = shown + 1;
+  ShowPicture(tool);
+  w.按钮_上一张->setEnabled(s.CurrentIndex > 1);
+  w.按钮_下一张->setEnabled(s.CurrentIndex < s.PictureFiles.count());
+}
+
+}  // namespace yyf

@@ -1,0 +1,226 @@
+// The tool as a screen reader sees it: the real program on a virtual X
+// display, with Qt's AT-SPI bridge on a private D-Bus session, read back over
+// the accessibility bus.
+
+#include "support/tool_fixture.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusReply>
+#include <QDBusVariant>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using yyf::testing::writePicture;
+
+namespace {
+
+struct ObjectRef {
+  QString service;
+  QDBusObjectPath path;
+};
+
+const QDBusArgument& operator>>(const QDBusArgument& in, ObjectRef& ref) {
+  in.beginStructure();
+  in >> ref.service >> ref.path;
+  in.endStructure();
+  return in;
+}
+QDBusArgument& operator<<(QDBusArgument& out, const ObjectRef& ref) {
+  out.beginStructure();
+  out << ref.service << ref.path;
+  out.endStructure();
+  return out;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(ObjectRef)
+
+namespace {
+
+const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
+
+// AT-SPI state bits.
+constexpr int kFocusable = 11;
+constexpr int kSensitive = 24;
+constexpr int kShowing = 25;
+
+struct Node {
+  QString name;
+  uint role = 0;
+  QVector<uint> states;
+  bool has(int state) const {
+    const int word = state / 32;
+    return word < states.size() && (states[word] >> (state % 32)) & 1u;
+  }
+};
+
+// A helper process that is stopped, with its children gone, at the end.
+struct Helper {
+  QProcess process;
+  ~Helper() {
+    if (process.state() == QProcess::NotRunning) return;
+    process.terminate();
+    if (!process.waitForFinished(3000)) {
+      process.kill();
+      process.waitForFinished();
+    }
+  }
+};
+
+QString firstLine(QProcess& process) {
+  for (int k = 0; k < 100 && !process.canReadLine(); ++k) process.waitForReadyRead(100);
+  return QString::fromUtf8(process.readLine()).trimmed();
+}
+
+}  // namespace
+
+class AtspiTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir runtime_;
+  Helper bus_;
+  Helper display_;
+  Helper tool_;
+  QString sessionAddress_;
+  QString displayName_;
+
+  QDBusConnection a11y() const { return QDBusConnection(QStringLiteral("a11y")); }
+
+  // One call on the accessibility bus; an object that has gone answers with
+  // an error, which reads as no value.
+  QVariant call(const ObjectRef& ref, const QString& interface, const QString& method,
+                const QVariantList& arguments = {}) const {
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(ref.service, ref.path.path(), interface, method);
+    message.setArguments(arguments);
+    const QDBusMessage reply = a11y().call(message, QDBus::Block, 5000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+      return QVariant();
+    return reply.arguments().first();
+  }
+
+  Node node(const ObjectRef& ref) const {
+    Node n;
+    const QVariant name =
+        call(ref, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+             {QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Name")});
+    n.name = name.value<QDBusVariant>().variant().toString();
+    n.role = call(ref, kAccessible, QStringLiteral("GetRole")).toUInt();
+    const QVariant states = call(ref, kAccessible, QStringLiteral("GetState"));
+    if (states.canConvert<QDBusArgument>()) states.value<QDBusArgument>() >> n.states;
+    return n;
+  }
+
+  QList<ObjectRef> children(const ObjectRef& ref) const {
+    QList<ObjectRef> list;
+    const QVariant reply = call(ref, kAccessible, QStringLiteral("GetChildren"));
+    if (reply.canConvert<QDBusArgument>()) reply.value<QDBusArgument>() >> list;
+    return list;
+  }
+
+ private slots:
+  void initTestCase() {
+    qDBusRegisterMetaType<ObjectRef>();
+    qDBusRegisterMetaType<QList<ObjectRef>>();
+    QVERIFY(runtime_.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+
+    // A session bus of the test's own: the accessibility bus is started on
+    // it by D-Bus activation, as on a desktop.
+    bus_.process.setProcessEnvironment(env);
+    bus_.process.start(QStringLiteral("dbus-daemon"),
+                       {"--session", "--nofork", "--nosyslog", "--print-address=1"});
+    QVERIFY2(bus_.process.waitForStarted(), "dbus-daemon (package dbus) is needed");
+    sessionAddress_ = firstLine(bus_.process);
+    QVERIFY(!sessionAddress_.isEmpty());
+
+    display_.process.start(QStringLiteral("Xvfb"),
+                           {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+    QVERIFY2(display_.process.waitForStarted(), "Xvfb is needed");
+    displayName_ = u':' + firstLine(display_.process);
+    QVERIFY(displayName_.size() > 1);
+
+    QDBusConnection session = QDBusConnection::connectToBus(sessionAddress_, "session");
+    QVERIFY(session.isConnected());
+    QDBusReply<QString> a11yAddress = session.call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")));
+    QVERIFY2(a11yAddress.isValid(), qPrintable(a11yAddress.error().message()));
+    QVERIFY(QDBusConnection::connectToBus(a11yAddress.value(), "a11y").isConnected());
+  }
+
+  void cleanupTestCase() {
+    QDBusConnection::disconnectFromBus(QStringLiteral("a11y"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("session"));
+  }
+
+  void everyFocusableControlIsNamed() {
+    QTemporaryDir photos;
+    const QString first = writePicture(photos.filePath("a.jpg"), 60, 40);
+    writePicture(photos.filePath("b.jpg"), 40, 60);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), sessionAddress_);
+    env.insert(QStringLiteral("DISPLAY"), displayName_);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    tool_.process.setProcessEnvironment(env);
+    tool_.process.setProcessChannelMode(QProcess::ForwardedChannels);
+    tool_.process.start(QStringLiteral(YYF_TOOL), {first});
+    QVERIFY(tool_.process.waitForStarted());
+
+    // The tool registers with the registry once its window is up.
+    const ObjectRef registry{QStringLiteral("org.a11y.atspi.Registry"),
+                             QDBusObjectPath("/org/a11y/atspi/accessible/root")};
+    ObjectRef app;
+    QDeadlineTimer patience(30000);
+    while (app.service.isEmpty() && !patience.hasExpired()) {
+      for (const ObjectRef& candidate : children(registry))
+        if (node(candidate).name == u"yinyingfang") app = candidate;
+      if (app.service.isEmpty()) QTest::qWait(200);
+    }
+    QVERIFY2(!app.service.isEmpty(), "the tool did not show up on the accessibility bus");
+
+    // The window's controls appear once its first frame is up.
+    QStringList names;
+    QStringList unnamed;
+    int focusable = 0;
+    for (QDeadlineTimer settle(15000); !settle.hasExpired(); QTest::qWait(300)) {
+      names.clear();
+      unnamed.clear();
+      focusable = 0;
+      QList<ObjectRef> pending{app};
+      for (int visited = 0; !pending.isEmpty() && visited < 4000; ++visited) {
+        const ObjectRef ref = pending.takeFirst();
+        const Node n = node(ref);
+        names << n.name;
+        if (n.has(kFocusable) && n.has(kShowing) && n.has(kSensitive)) {
+          ++focusable;
+          if (n.name.trimmed().isEmpty())
+            unnamed << QStringLiteral("%1 (role %2)").arg(ref.path.path()).arg(n.role);
+        }
+        pending += children(ref);
+      }
+      if (names.contains(QStringLiteral("页面预览"))) break;
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u'\n')));
+    QVERIFY(focusable >= 20);
+    for (const char* expected : {"印影坊2022", "驱动器", "文件夹", "图片文件", "页面预览", "份数",
+                                 "份数加一", "份数减一", "纸张", "打印机", "打印方案", "位置",
+                                 "统一边距（厘米）", "上边距（厘米）", "打印", "上一张", "下一张"})
+      QVERIFY2(names.contains(QString::fromUtf8(expected)), expected);
+    // The list's pictures are read by their file names.
+    QVERIFY(names.contains(QStringLiteral("a.jpg")) && names.contains(QStringLiteral("b.jpg")));
+  }
+};
+
+QTEST_GUILESS_MAIN(AtspiTest)
+#include "atspi_test.moc"
