@@ -130,19 +130,6 @@ QByteArray withGifScreen(QByteArray gif, int width, int height) {
   return gif;
 }
 
-// Repeats the last scan of a progressive file; each copy walks the blocks of
-// the luminance again.
-QByteArray progressiveWithScans(int extraScans, QSize size = QSize(32, 32)) {
-  const QByteArray jpeg = jpegBytes(quadrantImage(size, kColours), {JpegKind::Progressive});
-  qsizetype lastScan = -1;
-  for (qsizetype at = markerOffset(jpeg, 0xDA); at >= 0; at = markerOffset(jpeg, 0xDA, at + 2))
-    lastScan = at;
-  const QByteArray scan = jpeg.mid(lastScan, jpeg.size() - 2 - lastScan);
-  QByteArray out = jpeg.left(jpeg.size() - 2);
-  for (int i = 0; i < extraScans; ++i) out += scan;
-  return out + "\xFF\xD9";
-}
-
 }  // namespace
 
 class PictureDecoderTest : public QObject {
@@ -527,10 +514,10 @@ void PictureDecoderTest::truncatedJpegKeepsWhatDecoded() {
 }
 
 void PictureDecoderTest::tooManyScansAreRefused() {
-  QVERIFY(!decodePicture(progressiveWithScans(300)).isNull());
+  QVERIFY(!decodePicture(progressiveWithScans(300, QSize(32, 32))).isNull());
   QElapsedTimer timer;
   timer.start();
-  QVERIFY(decodePicture(progressiveWithScans(5000)).isNull());
+  QVERIFY(decodePicture(progressiveWithScans(5000, QSize(32, 32))).isNull());
   QVERIFY(timer.elapsed() < 5000);
 }
 
