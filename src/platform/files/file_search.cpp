@@ -2,14 +2,42 @@
 
 #include "platform/files/file_names.h"
 
+#include <QCollator>
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace yyf {
+
+namespace {
+
+// Numbers by value (IMG_2 before IMG_10) and Chinese by the zh collation, on
+// the names as shown, so names decoded from GBK sort among the rest; names
+// the collation holds equal keep a fixed order by their bytes.
+void sortNaturally(QStringList& names) {
+  QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+  collator.setNumericMode(true);
+  struct Keyed {
+    QCollatorSortKey key;
+    QString name;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(size_t(names.size()));
+  for (const QString& name : names)
+    keyed.push_back({collator.sortKey(displayFileName(name)), name});
+  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    const int order = a.key.compare(b.key);
+    return order != 0 ? order < 0 : a.name < b.name;
+  });
+  for (qsizetype i = 0; i < names.size(); ++i) names[i] = keyed[size_t(i)].name;
+}
+
+}  // namespace
 
 QStringList findFiles(const QString& folder, const QString& pattern) {
   return findFiles(folder, QStringList{pattern});
@@ -36,7 +64,7 @@ QStringList findFiles(const QString& folder, const QStringList& patterns) {
     if (!isFolder) names.append(fileNameFromBytes(name));
   }
   ::closedir(dir);
-  std::sort(names.begin(), names.end());
+  sortNaturally(names);
 
   QStringList found;
   for (const QString& pattern : patterns) {

@@ -9,7 +9,8 @@ namespace yyf {
 // wildcard pattern ("*" any run of characters, "?" one), compared without
 // regard to case. Every entry that is not a directory counts: hidden files,
 // FIFOs, sockets and dangling links too. Subfolders are not searched. The
-// file system gives no order, so the names come sorted by code point.
+// file system gives no order, so the names come in natural order: numbers
+// by value, Chinese by the zh collation, compared as shown.
 QStringList findFiles(const QString& folder, const QString& pattern);
 
 // The matches of each pattern in turn, as findFiles gives them, with the
