@@ -37,17 +37,13 @@ void sortNaturally(QStringList& names) {
   for (qsizetype i = 0; i < names.size(); ++i) names[i] = keyed[size_t(i)].name;
 }
 
-}  // namespace
-
-QStringList findFiles(const QString& folder, const QString& pattern) {
-  return findFiles(folder, QStringList{pattern});
-}
-
-QStringList findFiles(const QString& folder, const QStringList& patterns) {
+// Names of the entries of a folder that are folders, or that are not, in
+// natural order. Read with the system's calls: Qt's iterators drop names
+// that are not valid UTF-8. A link counts as what it points to, so a link to
+// a folder is a folder and a dangling link is a file. Nothing is opened but
+// the folder itself, so FIFOs and files of /proc are never read.
+QStringList listFolder(const QString& folder, bool folders) {
   if (folder.isEmpty()) return {};
-  // Read with the system's calls: Qt's iterators drop names that are not
-  // valid UTF-8. A link counts as what it points to, so a link to a folder
-  // is a folder and a dangling link is a file.
   const QByteArray dirBytes = fileNameToBytes(folder);
   DIR* dir = ::opendir(dirBytes.constData());
   if (!dir) return {};
@@ -61,11 +57,25 @@ QStringList findFiles(const QString& folder, const QStringList& patterns) {
       struct stat st;
       isFolder = ::stat((prefix + name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
     }
-    if (!isFolder) names.append(fileNameFromBytes(name));
+    if (isFolder == folders) names.append(fileNameFromBytes(name));
   }
   ::closedir(dir);
   sortNaturally(names);
+  return names;
+}
 
+}  // namespace
+
+QStringList findFolders(const QString& folder) {
+  return listFolder(folder, true);
+}
+
+QStringList findFiles(const QString& folder, const QString& pattern) {
+  return findFiles(folder, QStringList{pattern});
+}
+
+QStringList findFiles(const QString& folder, const QStringList& patterns) {
+  const QStringList names = listFolder(folder, false);
   QStringList found;
   for (const QString& pattern : patterns) {
     if (pattern.isEmpty()) continue;

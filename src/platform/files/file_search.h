@@ -17,4 +17,8 @@ QStringList findFiles(const QString& folder, const QString& pattern);
 // folder read once: a name that two patterns match stands twice.
 QStringList findFiles(const QString& folder, const QStringList& patterns);
 
+// Names of the subfolders of one folder (links to folders too), hidden ones
+// included, in the same natural order; only the folder itself is read.
+QStringList findFolders(const QString& folder);
+
 }  // namespace yyf
