@@ -155,8 +155,8 @@ class PictureDecoderTest : public QObject {
   void badFilesGiveZero();
   void truncatedJpegKeepsWhatDecoded();
   void tooManyScansAreRefused();
-  void scanWorkIsCappedByBlocks_data();
-  void scanWorkIsCappedByBlocks();
+  void scanWorkIsCappedByCoefficients_data();
+  void scanWorkIsCappedByCoefficients();
   void regressionInputsStayHarmless_data();
   void regressionInputsStayHarmless();
 };
@@ -521,17 +521,17 @@ void PictureDecoderTest::tooManyScansAreRefused() {
   QVERIFY(timer.elapsed() < 5000);
 }
 
-void PictureDecoderTest::scanWorkIsCappedByBlocks_data() {
+void PictureDecoderTest::scanWorkIsCappedByCoefficients_data() {
   QTest::addColumn<int>("extraScans");
   QTest::addColumn<bool>("decodes");
-  QTest::newRow("a few more scans") << 20 << true;
-  QTest::newRow("a hundred passes over the picture") << 100 << false;
+  QTest::newRow("a few more scans") << 3 << true;
+  QTest::newRow("twenty more passes over the picture") << 20 << false;
   QTest::newRow("ten thousand scans") << 10'000 << false;
 }
 
 // Far below the scan count that stops a small picture, a large picture's
-// scans stop once they have walked its blocks a few dozen times.
-void PictureDecoderTest::scanWorkIsCappedByBlocks() {
+// scans stop once they have walked its coefficients several times over.
+void PictureDecoderTest::scanWorkIsCappedByCoefficients() {
   QFETCH(int, extraScans);
   QFETCH(bool, decodes);
   const QByteArray jpeg = progressiveWithScans(extraScans, QSize(1024, 1024));
