@@ -16,7 +16,7 @@ const QString kTempBitmapMarker = QStringLiteral("_temp.bmp");
 
 PictureEntry makeEntry(Tool& tool, int item) {
   PictureEntry entry;
-  entry.Path = tool.state.CurrentFolder + tool.window.超级列表框_文件->itemTitle(item);
+  entry.Path = tool.state.CurrentFolder + tool.window.超级列表框_文件->itemFileName(item);
   entry.Picture = tool.pictures.load(entry.Path);
   entry.Source = entry.Path;
   return entry;
