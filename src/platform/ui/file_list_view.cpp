@@ -68,7 +68,7 @@ class FileItemDelegate : public QStyledItemDelegate {
 
     const QFontMetrics metrics(opt.font);
     const int width = opt.rect.width() - kGap;
-    const QStringList lines = twoLines(opt.text, opt.font, width);
+    const QStringList lines = titleLines(opt.text, opt.font, width);
     const QPalette::ColorGroup group =
         opt.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
     painter->save();
@@ -90,31 +90,31 @@ class FileItemDelegate : public QStyledItemDelegate {
     }
   }
 
-  static QStringList twoLines(const QString& text, const QFont& font, int width) {
-    QTextLayout layout(text, font);
-    QTextOption wrap;
-    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(wrap);
-    layout.beginLayout();
-    QTextLine first = layout.createLine();
-    if (!first.isValid()) {
-      layout.endLayout();
-      return {};
-    }
-    first.setLineWidth(width);
-    const int firstLength = first.textLength();
-    layout.endLayout();
-    QStringList lines{text.left(firstLength)};
-    const QString rest = text.mid(firstLength);
-    if (!rest.isEmpty()) lines.append(QFontMetrics(font).elidedText(rest, Qt::ElideRight, width));
-    return lines;
-  }
-
  private:
   QSize cell_;
 };
 
 }  // namespace
+
+QStringList titleLines(const QString& text, const QFont& font, int width) {
+  QTextLayout layout(text, font);
+  QTextOption wrap;
+  wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(wrap);
+  layout.beginLayout();
+  QTextLine first = layout.createLine();
+  if (!first.isValid()) {
+    layout.endLayout();
+    return {};
+  }
+  first.setLineWidth(width);
+  const int firstLength = first.textLength();
+  layout.endLayout();
+  QStringList lines{text.left(firstLength)};
+  const QString rest = text.mid(firstLength);
+  if (!rest.isEmpty()) lines.append(QFontMetrics(font).elidedText(rest, Qt::ElideRight, width));
+  return lines;
+}
 
 void ImageList::reserveSlots(int count) {
   images_.resize(count);
@@ -144,7 +144,8 @@ ImageList::Stored ImageList::compact(const QImage& picture) const {
   }
   if (right < 0) return stored;
   stored.offset = QPoint(left, top);
-  const QImage part = image.copy(left, top, right - left + 1, bottom - top + 1);
+  QImage part = image.copy(left, top, right - left + 1, bottom - top + 1);
+  part.setDevicePixelRatio(1);  // offsets and parts are both device pixels
   // Three bytes a pixel where nothing in the bounds is see-through.
   stored.part = opaque ? part.convertToFormat(QImage::Format_RGB888) : part;
   return stored;

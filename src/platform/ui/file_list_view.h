@@ -40,6 +40,11 @@ class ImageList {
   QVector<Stored> images_;
 };
 
+// A title as the list draws it under an icon of the given width: broken
+// between words where it can and anywhere where it must, on two lines at
+// most; only what does not fit in two lines is elided.
+QStringList titleLines(const QString& title, const QFont& font, int width);
+
 // Large-icon list with several items selectable at once. Items show the name
 // as the user reads it, wrapped to two lines under the icon, in cells of one
 // fixed size; they keep the real name for opening the file. currentItemChanged

@@ -442,6 +442,64 @@ class FolderScanTest : public QObject {
     QCOMPARE(ThumbnailCache::fileUri(path), QUrl::fromLocalFile(path).toEncoded());
   }
 
+  // Titles wrap to two lines under the icon; only a third line's worth is
+  // elided.
+  void titlesOnTwoLines_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("elided");
+    QTest::newRow("short") << "a.jpg" << 1 << false;
+    QTest::newRow("one long word") << "IMG_20231015_1234.jpg" << 2 << false;
+    QTest::newRow("words") << QStringLiteral("海边 日落 照片.jpg") << 2 << false;
+    QTest::newRow("beyond two lines")
+        << "IMG_20231015_123456789_HDR_portrait_edited_copy_final.jpg" << 2 << true;
+  }
+
+  void titlesOnTwoLines() {
+    QFETCH(QString, title);
+    QFETCH(int, lines);
+    QFETCH(bool, elided);
+    QFont font;
+    const QFontMetrics metrics(font);
+    const int width = 96;
+    // Fixtures sized to the font: the wrapped rows need a line and a half, the
+    // elided one three.
+    const QStringList got = titleLines(title, font, width);
+    QCOMPARE(got.size(), lines);
+    for (const QString& line : got) QVERIFY(metrics.horizontalAdvance(line) <= width);
+    if (!elided) {
+      QCOMPARE(got.join(QString()), title);
+    } else {
+      QVERIFY(got.last().endsWith(QChar(0x2026)));
+      QVERIFY(title.startsWith(got.first() + got.last().chopped(1)));
+    }
+  }
+
+  // Every cell has the one size the icon and two lines need, however long
+  // the first name: a row holds as many cells as the width allows.
+  void cellsSizedForTheIcon() {
+    QTemporaryDir dir;
+    writeSolid(dir.filePath("IMG_20231015_123456789_HDR_portrait_edited_copy_final.jpg"),
+               QSize(30, 20), Qt::red);
+    for (int k = 0; k < 20; ++k)
+      writeSolid(dir.filePath(QStringLiteral("p%1.png").arg(k)), QSize(30, 20), Qt::blue);
+    ToolFixture f(false);
+    f.w().show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    scan(f, dir.path());
+    FileListView& list = *f.w().超级列表框_文件;
+    const QSize cell = list.gridSize();
+    QVERIFY(cell.width() >= 80 && cell.width() < 120);
+    QVERIFY(cell.height() >= 80 + 2 * list.fontMetrics().lineSpacing());
+    int firstRow = 0;
+    for (int k = 0; k < list.count(); ++k) {
+      const QRect r = list.visualItemRect(list.item(k));
+      QCOMPARE(r.size(), cell);
+      if (r.top() == list.visualItemRect(list.item(0)).top()) ++firstRow;
+    }
+    QCOMPARE(firstRow, list.viewport()->width() / cell.width());
+  }
+
   void folderPathEndsInSeparator_data() {
     QTest::addColumn<QString>("below");  // below the test folder; "/" for the root itself
     QTest::addColumn<QString>("suffix");
