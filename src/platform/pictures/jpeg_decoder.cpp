@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 
 #include <jerror.h>
@@ -22,6 +23,12 @@ constexpr J_COLOR_SPACE kRgb32Space = JCS_EXT_XRGB;
 constexpr qint64 kDeviceChunk = 64 * 1024;
 constexpr int kRowBatch = 16;
 const JOCTET kFakeEoi[] = {0xFF, JPEG_EOI};
+// Tables, saved markers and the decompressor's own state.
+constexpr int64_t kJpegFixedWork = 256 * 1024;
+
+int64_t roundUp(int64_t value, int64_t multiple) {
+  return (value + multiple - 1) / multiple * multiple;
+}
 
 struct ErrorManager {
   jpeg_error_mgr pub;
@@ -82,9 +89,25 @@ void skipInput(j_decompress_ptr cinfo, long count) {
   fillInput(cinfo);  // the data ended inside the skipped segment
 }
 
-void limitScans(j_common_ptr cinfo) {
-  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans)
-    ERREXIT(cinfo, JERR_NOT_COMPILED);
+// Counts the blocks each scan walks, so that a file of many scans over a
+// large picture stops after a bounded amount of work.
+struct ScanGuard {
+  jpeg_progress_mgr pub{};
+  int scan = 0;
+  int64_t blocksWalked = 0;
+  int64_t blockLimit = 0;  // set once the header is read
+};
+
+void guardScans(j_common_ptr common) {
+  const auto cinfo = reinterpret_cast<j_decompress_ptr>(common);
+  ScanGuard* guard = reinterpret_cast<ScanGuard*>(cinfo->progress);
+  if (cinfo->input_scan_number == guard->scan) return;
+  guard->scan = cinfo->input_scan_number;
+  if (guard->scan > kMaxJpegScans) ERREXIT(cinfo, JERR_NOT_COMPILED);
+  for (int i = 0; i < cinfo->comps_in_scan; ++i)
+    guard->blocksWalked += int64_t(cinfo->cur_comp_info[i]->width_in_blocks) *
+                           cinfo->cur_comp_info[i]->height_in_blocks;
+  if (guard->blocksWalked > guard->blockLimit) ERREXIT(cinfo, JERR_NOT_COMPILED);
 }
 
 // Owns one decompressor; destroyed on every path, after a longjmp too.
@@ -92,7 +115,7 @@ struct Decompressor {
   jpeg_decompress_struct cinfo{};
   ErrorManager error{};
   Source source;
-  jpeg_progress_mgr progress{};
+  ScanGuard guard;
 
   Decompressor() {
     cinfo.err = jpeg_std_error(&error.pub);
@@ -105,8 +128,8 @@ struct Decompressor {
     source.pub.resync_to_restart = jpeg_resync_to_restart;
     source.pub.term_source = termSource;
     cinfo.src = &source.pub;
-    progress.progress_monitor = limitScans;
-    cinfo.progress = &progress;
+    guard.pub.progress_monitor = guardScans;
+    cinfo.progress = &guard.pub;
   }
   explicit Decompressor(QByteArrayView bytes) : Decompressor() {
     source.pub.next_input_byte = reinterpret_cast<const JOCTET*>(bytes.data());
@@ -125,12 +148,16 @@ struct Decompressor {
   }
 };
 
-// Reads the markers up to the first scan, keeping EXIF segments.
-bool readHeader(Decompressor& d) {
+// Reads the markers up to the first scan, keeping EXIF segments when asked.
+bool readHeader(Decompressor& d, bool keepExif) {
   if (setjmp(d.error.jump)) return false;
-  jpeg_save_markers(&d.cinfo, JPEG_APP0 + 1, 0xFFFF);
+  if (keepExif) jpeg_save_markers(&d.cinfo, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(&d.cinfo, TRUE);
   d.source.headerDone = true;
+  int64_t blocks = 0;
+  for (int c = 0; c < d.cinfo.num_components; ++c)
+    blocks += int64_t(d.cinfo.comp_info[c].width_in_blocks) * d.cinfo.comp_info[c].height_in_blocks;
+  d.guard.blockLimit = blocks * kMaxJpegScanPasses + kFreeJpegScanBlocks;
   return pictureSizeAllowed(d.cinfo.image_width, d.cinfo.image_height);
 }
 
@@ -143,23 +170,30 @@ ExifOrientation orientationOf(const jpeg_decompress_struct& cinfo) {
   return ExifOrientation::Normal;
 }
 
-QSize uprightSize(const Decompressor& d) {
-  return orientedSize(QSize(int(d.cinfo.image_width), int(d.cinfo.image_height)),
-                      orientationOf(d.cinfo));
+JpegLayout layoutOf(Decompressor& d) {
+  JpegLayout layout;
+  layout.stored = QSize(int(d.cinfo.image_width), int(d.cinfo.image_height));
+  layout.orientation = orientationOf(d.cinfo);
+  layout.multiScan = jpeg_has_multiple_scans(&d.cinfo);
+  for (int c = 0; c < d.cinfo.num_components; ++c)
+    layout.sampling << QSize(d.cinfo.comp_info[c].h_samp_factor,
+                             d.cinfo.comp_info[c].v_samp_factor);
+  return layout;
+}
+
+// libjpeg's output side at scale num/8.
+int64_t scaledSide(int side, int num) {
+  return (int64_t(side) * num + 7) / 8;
 }
 
 // The smallest scale n/8 whose output covers target (stored orientation).
-void chooseScale(jpeg_decompress_struct& cinfo, QSize target) {
-  cinfo.scale_denom = 8;
-  cinfo.scale_num = 8;
-  if (target.isEmpty()) return;
-  for (unsigned num = 1; num < 8; ++num) {
-    cinfo.scale_num = num;
-    jpeg_calc_output_dimensions(&cinfo);
-    if (int(cinfo.output_width) >= target.width() && int(cinfo.output_height) >= target.height())
-      return;
-  }
-  cinfo.scale_num = 8;
+int scaleEighths(QSize stored, QSize target) {
+  if (target.isEmpty()) return 8;
+  for (int num = 1; num < 8; ++num)
+    if (scaledSide(stored.width(), num) >= target.width() &&
+        scaledSide(stored.height(), num) >= target.height())
+      return num;
+  return 8;
 }
 
 // Adobe applications store CMYK inverted and say so with their APP14 marker.
@@ -187,7 +221,9 @@ bool decompress(Decompressor& d, QSize target, QImage& image, int& rowsDone) {
   }
   cinfo.mem->max_memory_to_use = kMaxDecoderWorkBytes;
   cinfo.out_color_space = d.isCmyk() ? JCS_CMYK : kRgb32Space;
-  chooseScale(cinfo, target);
+  cinfo.scale_num =
+      unsigned(scaleEighths(QSize(int(cinfo.image_width), int(cinfo.image_height)), target));
+  cinfo.scale_denom = 8;
   jpeg_start_decompress(&cinfo);
   image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
   if (image.isNull()) return false;
@@ -209,7 +245,7 @@ bool decompress(Decompressor& d, QSize target, QImage& image, int& rowsDone) {
 
 QImage decodeJpeg(QByteArrayView bytes, QSize atLeast) {
   Decompressor d(bytes);
-  if (!readHeader(d)) return {};
+  if (!readHeader(d, true)) return {};
   const ExifOrientation orientation = orientationOf(d.cinfo);
   QImage image;
   int rowsDone = 0;
@@ -217,9 +253,55 @@ QImage decodeJpeg(QByteArrayView bytes, QSize atLeast) {
   return applyOrientation(image, orientation);
 }
 
-QSize readJpegSize(QIODevice& device) {
+QImage decodeJpeg(QByteArrayView bytes, QSize atLeast, const JpegLayout& layout) {
+  Decompressor d(bytes);
+  if (!readHeader(d, false) ||
+      QSize(int(d.cinfo.image_width), int(d.cinfo.image_height)) != layout.stored)
+    return {};
+  QImage image;
+  int rowsDone = 0;
+  if (!decompress(d, orientedSize(atLeast, layout.orientation), image, rowsDone)) return {};
+  return applyOrientation(image, layout.orientation);
+}
+
+JpegLayout readJpegLayout(QIODevice& device) {
   Decompressor d(device);
-  return readHeader(d) ? uprightSize(d) : QSize();
+  return readHeader(d, true) ? layoutOf(d) : JpegLayout();
+}
+
+qint64 jpegDecodeBytes(const JpegLayout& layout, QSize atLeast) {
+  if (layout.stored.isEmpty() || layout.sampling.isEmpty()) return 0;
+  const int width = layout.stored.width();
+  const int height = layout.stored.height();
+  const int num = scaleEighths(layout.stored, orientedSize(atLeast, layout.orientation));
+  int maxH = 1;
+  int maxV = 1;
+  for (const QSize& s : layout.sampling) {
+    maxH = std::max(maxH, s.width());
+    maxV = std::max(maxV, s.height());
+  }
+  const int64_t outWidth = scaledSide(width, num);
+  const int64_t output = outWidth * scaledSide(height, num) * 4;
+  // The output image, and its turned copy.
+  int64_t bytes = kJpegFixedWork + output * (layout.orientation == ExifOrientation::Normal ? 1 : 2);
+  for (const QSize& s : layout.sampling) {
+    const int h = std::max(1, s.width());
+    const int v = std::max(1, s.height());
+    const int64_t widthInBlocks = (int64_t(width) * h + 8 * maxH - 1) / (8 * maxH);
+    const int64_t heightInBlocks = (int64_t(height) * v + 8 * maxV - 1) / (8 * maxV);
+    if (layout.multiScan)
+      bytes += roundUp(widthInBlocks, h) * roundUp(heightInBlocks, v) * int64_t(sizeof(JBLOCK));
+    // libjpeg-turbo gives a subsampled component a larger inverse DCT where
+    // that spares upsampling it.
+    int dct = num;
+    while (dct < 8 && (maxH * num) % (h * dct * 2) == 0 && (maxV * num) % (v * dct * 2) == 0)
+      dct *= 2;
+    // Row groups of decoded samples, with context rows above and below.
+    bytes += widthInBlocks * dct * ((int64_t(v) * dct * (num + 2) + num - 1) / num);
+    // The upsampler's rows at output width.
+    bytes += roundUp(outWidth, maxH) * maxV;
+  }
+  return bytes;
 }
 
 }  // namespace yyf

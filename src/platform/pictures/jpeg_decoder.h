@@ -1,19 +1,40 @@
 #pragma once
 
+#include "platform/pictures/exif_orientation.h"
+
 #include <QByteArrayView>
 #include <QIODevice>
 #include <QImage>
+#include <QList>
 #include <QSize>
 
 namespace yyf {
+
+// What the markers before the first scan tell, enough to price a decode.
+struct JpegLayout {
+  QSize stored;  // as the pixels are stored, before the EXIF orientation
+  ExifOrientation orientation = ExifOrientation::Normal;
+  // Progressive, or one scan per component: libjpeg then keeps every
+  // coefficient of the picture, whatever the output scale.
+  bool multiScan = false;
+  QList<QSize> sampling;  // per component, horizontal × vertical factor
+};
 
 // Decodes through libjpeg-turbo, turned upright by the EXIF orientation. With a
 // non-empty atLeast the smallest DCT scale whose upright result still covers
 // atLeast is used. Null when the data is no decodable JPEG; scan data cut
 // short still decodes, with the missing part grey.
 QImage decodeJpeg(QByteArrayView bytes, QSize atLeast);
+// The same for a layout already read: the EXIF block is not parsed again, and
+// data whose frame differs from the layout gives null.
+QImage decodeJpeg(QByteArrayView bytes, QSize atLeast, const JpegLayout& layout);
 
-// The upright size from the markers before the first scan; reads no further.
-QSize readJpegSize(QIODevice& device);
+// From the markers before the first scan; reads no further. Empty stored size
+// when the data is no decodable JPEG.
+JpegLayout readJpegLayout(QIODevice& device);
+
+// The bytes libjpeg and the output take at the peak of a decode covering
+// atLeast (upright; empty = full size).
+qint64 jpegDecodeBytes(const JpegLayout& layout, QSize atLeast);
 
 }  // namespace yyf

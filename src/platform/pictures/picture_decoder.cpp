@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QtEndian>
 
 namespace yyf {
 
@@ -17,16 +18,28 @@ constexpr qsizetype kMagicBytes = 8;
 // GIF and BMP keep their size in the first bytes; a GIF's first frame (which
 // Qt needs to see) normally follows within this many.
 constexpr qint64 kQtHeaderPrefix = 64 * 1024;
+// Bits per pixel in a BMP's info header.
+constexpr qsizetype kBmpBitsAt = 28;
+// zlib's state and window, the readers' objects, the scaler's tables.
+constexpr qint64 kLibraryWork = 256 * 1024;
 
 const char* qtFormatName(PictureFormat format) {
   return format == PictureFormat::Gif ? "gif" : "bmp";
 }
 
+// What a picture decoded whole is reduced to: the size covering atLeast,
+// when the picture is at least twice as large.
+QSize reducedSize(QSize size, QSize atLeast) {
+  if (atLeast.isEmpty() || size.width() < 2 * atLeast.width() ||
+      size.height() < 2 * atLeast.height())
+    return size;
+  return size.scaled(atLeast, Qt::KeepAspectRatioByExpanding);
+}
+
 QImage reduceToCover(const QImage& image, QSize atLeast) {
-  if (image.isNull() || atLeast.isEmpty() || image.width() < 2 * atLeast.width() ||
-      image.height() < 2 * atLeast.height())
-    return image;
-  return image.scaled(atLeast, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+  const QSize reduced = reducedSize(image.size(), atLeast);
+  if (image.isNull() || reduced == image.size()) return image;
+  return image.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QSize readQtFormatSize(QIODevice& device, PictureFormat format) {
@@ -49,19 +62,28 @@ int fileSide(const QString& path, int (QSize::*side)() const) {
 
 }  // namespace
 
-QImage decodePicture(QByteArrayView bytes, QSize atLeast) {
-  switch (const PictureFormat format = detectPictureFormat(bytes)) {
+QImage decodePicture(QByteArrayView bytes, QSize atLeast, const PictureHeader& header) {
+  if (header.size.isEmpty() || detectPictureFormat(bytes) != header.format) return {};
+  switch (header.format) {
     case PictureFormat::Jpeg:
-      return decodeJpeg(bytes, atLeast);
+      return decodeJpeg(bytes, atLeast, header.jpeg);
     case PictureFormat::Png:
       return reduceToCover(decodePng(bytes), atLeast);
     case PictureFormat::Gif:
     case PictureFormat::Bmp:
-      return reduceToCover(decodeWithQt(bytes, qtFormatName(format)), atLeast);
+      return reduceToCover(decodeWithQt(bytes, qtFormatName(header.format)), atLeast);
     case PictureFormat::Unknown:
       break;
   }
   return {};
+}
+
+QImage decodePicture(QByteArrayView bytes, QSize atLeast) {
+  if (detectPictureFormat(bytes) == PictureFormat::Jpeg) return decodeJpeg(bytes, atLeast);
+  QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  return decodePicture(bytes, atLeast, readPictureHeader(buffer));
 }
 
 QSize readPictureSize(const QByteArray& bytes) {
@@ -73,14 +95,16 @@ QSize readPictureSize(const QByteArray& bytes) {
 
 qint64 PictureHeader::decodeBytes(QSize atLeast) const {
   if (size.isEmpty()) return 0;
-  const qint64 pixels = qint64(size.width()) * size.height();
-  if (format != PictureFormat::Jpeg || atLeast.isEmpty()) return pixels * 4;
-  // A JPEG decodes at the smallest DCT scale that covers atLeast.
-  int eighths = 1;
-  while (eighths < 8 && (qint64(size.width()) * eighths < qint64(atLeast.width()) * 8 ||
-                         qint64(size.height()) * eighths < qint64(atLeast.height()) * 8))
-    ++eighths;
-  return pixels * eighths * eighths / 64 * 4;
+  if (format == PictureFormat::Jpeg) return jpegDecodeBytes(jpeg, atLeast);
+  // The other formats decode whole, then are reduced.
+  const qint64 full = qint64(size.width()) * size.height() * 4;
+  const QSize reduced = reducedSize(size, atLeast);
+  qint64 bytes = kLibraryWork + full;
+  if (reduced != size) bytes += (alpha ? full : 0) + qint64(reduced.width()) * reduced.height() * 4;
+  if (palette) bytes += full / 4;
+  // libpng's current and previous rows, at up to 16 bits per channel.
+  if (format == PictureFormat::Png) bytes += 2 * (qint64(size.width()) * 8 + 1);
+  return bytes;
 }
 
 PictureHeader readPictureHeader(QIODevice& device) {
@@ -88,15 +112,29 @@ PictureHeader readPictureHeader(QIODevice& device) {
   header.format = detectPictureFormat(device.peek(kMagicBytes));
   switch (header.format) {
     case PictureFormat::Jpeg:
-      header.size = readJpegSize(device);
+      header.jpeg = readJpegLayout(device);
+      header.size = orientedSize(header.jpeg.stored, header.jpeg.orientation);
       break;
-    case PictureFormat::Png:
-      header.size = readPngSize(device);
+    case PictureFormat::Png: {
+      const PngHeader png = readPngHeader(device);
+      header.size = png.size;
+      header.alpha = png.alpha;
       break;
+    }
     case PictureFormat::Gif:
-    case PictureFormat::Bmp:
       header.size = readQtFormatSize(device, header.format);
+      header.alpha = true;  // transparency is told only by the frame
       break;
+    case PictureFormat::Bmp: {
+      const QByteArray head = device.peek(kBmpBitsAt + 2);
+      const int bits = head.size() < kBmpBitsAt + 2
+                           ? 0
+                           : qFromLittleEndian<quint16>(head.constData() + kBmpBitsAt);
+      header.size = readQtFormatSize(device, header.format);
+      header.alpha = bits == 32;
+      header.palette = bits <= 8;
+      break;
+    }
     case PictureFormat::Unknown:
       break;
   }

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 
+#include "platform/pictures/jpeg_decoder.h"
 #include "platform/pictures/picture_format.h"
 
 namespace yyf {
@@ -14,7 +15,12 @@ namespace yyf {
 // What one read of a file's header tells.
 struct PictureHeader {
   PictureFormat format = PictureFormat::Unknown;
-  QSize size;  // upright; empty when the file is no decodable picture
+  QSize size;  // upright; empty when the file is no decodable picture;
+               // always the size a full decode gives
+  // A reduction of a picture with alpha first makes a premultiplied copy.
+  bool alpha = false;
+  bool palette = false;  // BMP: read at 8 bits per pixel or fewer, then converted
+  JpegLayout jpeg;       // JPEG only
 
   // The memory a decode covering atLeast (empty = full size) takes at its
   // peak, the file's own bytes not counted.
@@ -30,6 +36,9 @@ PictureHeader readPictureHeader(QIODevice& device);
 // down when at least twice as large. Empty atLeast = full size. Null when the
 // bytes are no decodable picture or exceed the pixel cap.
 QImage decodePicture(QByteArrayView bytes, QSize atLeast = QSize());
+// The same for a header already read from these bytes, which is not read
+// again; null when the bytes turn out to be another picture.
+QImage decodePicture(QByteArrayView bytes, QSize atLeast, const PictureHeader& header);
 
 // Upright pixel size from the header only; empty when undecodable.
 QSize readPictureSize(const QByteArray& bytes);

@@ -12,6 +12,11 @@ inline constexpr int kMaxPictureSide = 65'500;
 inline constexpr long kMaxDecoderWorkBytes = 512L * 1024 * 1024;
 // A progressive JPEG needs a dozen scans; thousands are an attack.
 inline constexpr int kMaxJpegScans = 1000;
+// Each scan walks the blocks of its components, so a JPEG's work is capped in
+// blocks: this many passes over all of them (a progressive file takes about
+// four), plus a small allowance that lets tiny pictures have many scans.
+inline constexpr int64_t kMaxJpegScanPasses = 32;
+inline constexpr int64_t kFreeJpegScanBlocks = 1 << 16;
 
 inline bool pictureSizeAllowed(int64_t width, int64_t height) {
   return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&

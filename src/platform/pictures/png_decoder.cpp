@@ -49,6 +49,9 @@ struct Reader {
     if (!png) return;
     info = png_create_info_struct(png);
     png_set_read_fn(png, &input, readInput);
+    // A benign error lets libpng carry on past a chunk that lies about its
+    // length, allocating and clearing what it claims; stop at once instead.
+    png_set_benign_errors(png, 0);
     png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
     png_set_chunk_cache_max(png, kMaxAncillaryChunks);
     png_set_chunk_malloc_max(png, kMaxChunkBytes);
@@ -61,6 +64,10 @@ struct Reader {
 
   QSize size() const {
     return QSize(int(png_get_image_width(png, info)), int(png_get_image_height(png, info)));
+  }
+  bool alpha() const {
+    return (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) ||
+           png_get_valid(png, info, PNG_INFO_tRNS);
   }
 };
 
@@ -77,8 +84,7 @@ bool readHeader(Reader& r) {
 std::optional<bool> requestRgb32(Reader& r) {
   if (setjmp(png_jmpbuf(r.png))) return std::nullopt;
   png_structp png = r.png;
-  const bool alpha = (png_get_color_type(png, r.info) & PNG_COLOR_MASK_ALPHA) ||
-                     png_get_valid(png, r.info, PNG_INFO_tRNS);
+  const bool alpha = r.alpha();
   png_set_expand(png);  // palette and low grey depths to 8 bits, tRNS to alpha
   png_set_scale_16(png);
   png_set_gray_to_rgb(png);
@@ -116,9 +122,10 @@ QImage decodePng(QByteArrayView bytes) {
   return readRows(r, rows) ? image : QImage();
 }
 
-QSize readPngSize(QIODevice& device) {
+PngHeader readPngHeader(QIODevice& device) {
   Reader r(device);
-  return readHeader(r) ? r.size() : QSize();
+  if (!readHeader(r)) return {};
+  return {r.size(), r.alpha()};
 }
 
 }  // namespace yyf

@@ -11,7 +11,12 @@ namespace yyf {
 // not; RGB32, or ARGB32 when the picture has alpha or tRNS transparency.
 QImage decodePng(QByteArrayView bytes);
 
-// The size from the chunks before the first IDAT; reads no further.
-QSize readPngSize(QIODevice& device);
+struct PngHeader {
+  QSize size;          // empty when the data is no decodable PNG
+  bool alpha = false;  // an alpha channel or tRNS transparency
+};
+
+// From the chunks before the first IDAT; reads no further.
+PngHeader readPngHeader(QIODevice& device);
 
 }  // namespace yyf

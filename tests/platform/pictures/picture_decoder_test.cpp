@@ -118,9 +118,22 @@ QByteArray flipByte(QByteArray bytes, qsizetype at) {
   return bytes;
 }
 
-QByteArray progressiveWithScans(int extraScans) {
-  const QByteArray jpeg =
-      jpegBytes(quadrantImage(QSize(32, 32), kColours), {JpegKind::Progressive});
+PictureHeader readHeader(QByteArray bytes) {
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  return readPictureHeader(buffer);
+}
+
+QByteArray withGifScreen(QByteArray gif, int width, int height) {
+  qToLittleEndian<quint16>(quint16(width), gif.data() + 6);
+  qToLittleEndian<quint16>(quint16(height), gif.data() + 8);
+  return gif;
+}
+
+// Repeats the last scan of a progressive file; each copy walks the blocks of
+// the luminance again.
+QByteArray progressiveWithScans(int extraScans, QSize size = QSize(32, 32)) {
+  const QByteArray jpeg = jpegBytes(quadrantImage(size, kColours), {JpegKind::Progressive});
   qsizetype lastScan = -1;
   for (qsizetype at = markerOffset(jpeg, 0xDA); at >= 0; at = markerOffset(jpeg, 0xDA, at + 2))
     lastScan = at;
@@ -138,6 +151,9 @@ class PictureDecoderTest : public QObject {
  private slots:
   void decodesEveryVariant_data();
   void decodesEveryVariant();
+  void headerSizeIsDecodedSize_data();
+  void headerSizeIsDecodedSize();
+  void headerOfOtherBytesGivesNothing();
   void scaledDecodeCoversAtLeast_data();
   void scaledDecodeCoversAtLeast();
   void exifOrientationTurnsThePicture_data();
@@ -152,6 +168,8 @@ class PictureDecoderTest : public QObject {
   void badFilesGiveZero();
   void truncatedJpegKeepsWhatDecoded();
   void tooManyScansAreRefused();
+  void scanWorkIsCappedByBlocks_data();
+  void scanWorkIsCappedByBlocks();
   void regressionInputsStayHarmless_data();
   void regressionInputsStayHarmless();
 };
@@ -251,6 +269,56 @@ void PictureDecoderTest::decodesEveryVariant() {
     QVERIFY2(near(samples[i], expected[i], tolerance),
              qPrintable(describe(samples) + " expected " + describe(expected)));
   QCOMPARE(readPictureSize(bytes), size);
+  const PictureHeader header = readHeader(bytes);
+  QCOMPARE(decodePicture(bytes, QSize(), header), image);
+  QCOMPARE(decodePicture(bytes, QSize(20, 20), header), decodePicture(bytes, QSize(20, 20)));
+}
+
+void PictureDecoderTest::headerSizeIsDecodedSize_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QSize>("size");
+
+  const QImage colours = quadrantImage(kSize, kColours);
+  const QByteArray gif = gifBytes({colours});
+  QTest::newRow("gif screen larger than frame") << withGifScreen(gif, 300, 200) << QSize(300, 200);
+  QTest::newRow("gif screen smaller than frame") << withGifScreen(gif, 50, 30) << QSize(50, 30);
+  QTest::newRow("gif screen of no area") << withGifScreen(gif, 0, 0) << kSize;
+  QTest::newRow("gif screen of no height") << withGifScreen(gif, 200, 0) << QSize(200, 64);
+  QTest::newRow("gif screen of no width") << withGifScreen(gif, 0, 30) << QSize(96, 30);
+  // Qt's reader reports the frame for a screen this large, but decodes the screen.
+  QTest::newRow("gif large screen") << withGifScreen(gif, 5000, 4000) << QSize(5000, 4000);
+  QByteArray shifted = withGifScreen(gif, 120, 80);
+  qToLittleEndian<quint16>(40, shifted.data() + shifted.indexOf(',') + 1);
+  QTest::newRow("gif frame off the screen's corner") << shifted << QSize(120, 80);
+  QTest::newRow("jpeg turned") << jpegBytes(colours, {JpegKind::Colour, 90, 6})
+                               << kSize.transposed();
+  QTest::newRow("jpeg progressive turned")
+      << jpegBytes(colours, {JpegKind::Progressive, 90, 8}) << kSize.transposed();
+  QTest::newRow("bmp top-down") << bmpBytes(colours, 24, true) << kSize;
+}
+
+// The scan lays out and prices by the header alone: what it tells must be
+// what the decode gives, and a decode from it must be the same decode.
+void PictureDecoderTest::headerSizeIsDecodedSize() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QSize, size);
+  const PictureHeader header = readHeader(bytes);
+  QCOMPARE(header.size, size);
+  QCOMPARE(decodePicture(bytes).size(), size);
+  QCOMPARE(decodePicture(bytes, QSize(), header).size(), size);
+  QCOMPARE(decodePicture(bytes, QSize(10, 10), header).isNull(), false);
+}
+
+void PictureDecoderTest::headerOfOtherBytesGivesNothing() {
+  const QImage colours = quadrantImage(kSize, kColours);
+  const QByteArray jpeg = jpegBytes(colours);
+  const QByteArray png = pngBytes(colours);
+  QVERIFY(decodePicture(png, QSize(), readHeader(jpeg)).isNull());
+  QVERIFY(decodePicture(jpeg, QSize(), readHeader(png)).isNull());
+  QVERIFY(
+      decodePicture(jpegBytes(quadrantImage(QSize(64, 96), kColours)), QSize(), readHeader(jpeg))
+          .isNull());
+  QVERIFY(decodePicture(jpeg, QSize(), PictureHeader()).isNull());
 }
 
 void PictureDecoderTest::scaledDecodeCoversAtLeast_data() {
@@ -463,6 +531,28 @@ void PictureDecoderTest::tooManyScansAreRefused() {
   QElapsedTimer timer;
   timer.start();
   QVERIFY(decodePicture(progressiveWithScans(5000)).isNull());
+  QVERIFY(timer.elapsed() < 5000);
+}
+
+void PictureDecoderTest::scanWorkIsCappedByBlocks_data() {
+  QTest::addColumn<int>("extraScans");
+  QTest::addColumn<bool>("decodes");
+  QTest::newRow("a few more scans") << 20 << true;
+  QTest::newRow("a hundred passes over the picture") << 100 << false;
+  QTest::newRow("ten thousand scans") << 10'000 << false;
+}
+
+// Far below the scan count that stops a small picture, a large picture's
+// scans stop once they have walked its blocks a few dozen times.
+void PictureDecoderTest::scanWorkIsCappedByBlocks() {
+  QFETCH(int, extraScans);
+  QFETCH(bool, decodes);
+  const QByteArray jpeg = progressiveWithScans(extraScans, QSize(1024, 1024));
+  QCOMPARE(readHeader(jpeg).size, QSize(1024, 1024));
+  QElapsedTimer timer;
+  timer.start();
+  QCOMPARE(decodePicture(jpeg, QSize(128, 128)).isNull(), !decodes);
+  QCOMPARE(decodePicture(jpeg).isNull(), !decodes);
   QVERIFY(timer.elapsed() < 5000);
 }
 

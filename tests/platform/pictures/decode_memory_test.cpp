@@ -1,0 +1,230 @@
+// What a decode really allocates, counted at malloc, against what the header
+// prices it at; and crafted files that claim far more than they hold.
+
+#include "picture_fixtures.h"
+
+#include "platform/pictures/picture_decoder.h"
+
+#include <QBuffer>
+#include <QTest>
+#include <QtEndian>
+
+#include <atomic>
+#include <cstdint>
+
+#include <malloc.h>
+#include <png.h>
+
+// Every allocation of the process goes through these, so the peak of a
+// decode is measured exactly. Sanitizers bring their own allocator.
+#if !defined(__SANITIZE_ADDRESS__)
+#define YYF_COUNT_ALLOCATIONS 1
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+void __libc_free(void*);
+}
+
+namespace {
+std::atomic<int64_t> liveBytes{0};
+std::atomic<int64_t> peakBytes{0};
+
+void* counted(void* p) {
+  if (p) {
+    const int64_t now = liveBytes += int64_t(malloc_usable_size(p));
+    int64_t peak = peakBytes.load();
+    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
+    }
+  }
+  return p;
+}
+}  // namespace
+
+extern "C" {
+void* malloc(size_t n) {
+  return counted(__libc_malloc(n));
+}
+void* calloc(size_t n, size_t size) {
+  return counted(__libc_calloc(n, size));
+}
+void free(void* p) {
+  if (p) liveBytes -= int64_t(malloc_usable_size(p));
+  __libc_free(p);
+}
+void* realloc(void* p, size_t n) {
+  if (p) liveBytes -= int64_t(malloc_usable_size(p));
+  return counted(__libc_realloc(p, n));
+}
+void* memalign(size_t alignment, size_t n) {
+  return counted(__libc_memalign(alignment, n));
+}
+void* aligned_alloc(size_t alignment, size_t n) {
+  return counted(__libc_memalign(alignment, n));
+}
+int posix_memalign(void** out, size_t alignment, size_t n) {
+  void* p = counted(__libc_memalign(alignment, n));
+  if (!p) return ENOMEM;
+  *out = p;
+  return 0;
+}
+}
+#endif
+
+using namespace yyf;
+using namespace yyf::testing;
+
+namespace {
+
+PictureHeader readHeader(QByteArray bytes) {
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  return readPictureHeader(buffer);
+}
+
+// The highest the heap rose above where it stood, while work ran.
+template <typename Work>
+int64_t peakOf(Work work) {
+  const int64_t before = liveBytes.load();
+  peakBytes = before;
+  work();
+  return peakBytes.load() - before;
+}
+
+QImage photoLike(QSize size) {
+  // Smooth gradients with some texture: compresses like a photograph.
+  QImage image(size, QImage::Format_RGB32);
+  for (int y = 0; y < size.height(); ++y) {
+    QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < size.width(); ++x)
+      line[x] = qRgb((x * 255 / size.width()) ^ (y & 7), (y * 255 / size.height()) ^ (x & 3),
+                     ((x + y) * 97) & 0xFF);
+  }
+  return image;
+}
+
+QByteArray pngChunk(const char* type, const QByteArray& data, quint32 claimedLength) {
+  QByteArray chunk(8, '\0');
+  qToBigEndian<quint32>(claimedLength, chunk.data());
+  std::memcpy(chunk.data() + 4, type, 4);
+  return chunk + data;
+}
+
+}  // namespace
+
+class DecodeMemoryTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void priceCoversWhatTheDecodeTakes_data();
+  void priceCoversWhatTheDecodeTakes();
+  void lyingPngChunkFailsWithoutAllocating();
+  void hugeGifScreenIsPricedAndRefused();
+};
+
+void DecodeMemoryTest::initTestCase() {
+#ifndef YYF_COUNT_ALLOCATIONS
+  QSKIP("allocations are not counted under a sanitizer");
+#endif
+}
+
+void DecodeMemoryTest::priceCoversWhatTheDecodeTakes_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QSize>("atLeast");
+
+  const QImage photo = photoLike(QSize(2400, 1600));
+  const QByteArray baseline = jpegBytes(photo);
+  const QByteArray progressive = jpegBytes(photo, {JpegKind::Progressive});
+  const QByteArray turned = jpegBytes(photo, {JpegKind::Progressive, 90, 6});
+  const QByteArray grey = jpegBytes(photo, {JpegKind::Grey});
+  const QByteArray cmyk = jpegBytes(photo, {JpegKind::CmykAdobe});
+  const QByteArray png = pngBytes(photo);
+  const QByteArray pngAlpha = pngBytes(photo, {PNG_COLOR_TYPE_RGB_ALPHA, 16, false, true});
+  const QByteArray bmp8 =
+      bmpBytes(quadrantImage(QSize(2400, 1600), {Qt::red, Qt::green, Qt::blue, Qt::white}), 8);
+  const QByteArray bmp24 = bmpBytes(photo, 24);
+  const QImage flat = quadrantImage(QSize(1200, 800), {Qt::red, Qt::green, Qt::blue, Qt::white});
+  const QByteArray gif = gifBytes({flat});
+  for (const QSize atLeast : {QSize(), QSize(160, 120), QSize(600, 400)}) {
+    const QByteArray size = atLeast.isEmpty() ? QByteArray("full")
+                                              : QByteArray::number(atLeast.width()) + "x" +
+                                                    QByteArray::number(atLeast.height());
+    QTest::addRow("jpeg baseline %s", size.constData()) << baseline << atLeast;
+    QTest::addRow("jpeg progressive %s", size.constData()) << progressive << atLeast;
+    QTest::addRow("jpeg progressive turned %s", size.constData()) << turned << atLeast;
+    QTest::addRow("jpeg grey %s", size.constData()) << grey << atLeast;
+    QTest::addRow("jpeg cmyk %s", size.constData()) << cmyk << atLeast;
+    QTest::addRow("png %s", size.constData()) << png << atLeast;
+    QTest::addRow("png alpha 16 %s", size.constData()) << pngAlpha << atLeast;
+    QTest::addRow("bmp 8 %s", size.constData()) << bmp8 << atLeast;
+    QTest::addRow("bmp 24 %s", size.constData()) << bmp24 << atLeast;
+    QTest::addRow("gif %s", size.constData()) << gif << atLeast;
+  }
+}
+
+// The thumbnail budget lets decodes run side by side by this price: below
+// what the decode takes, a folder of such files exhausts memory; far above,
+// the scan runs on fewer cores than it could (alpha, which only decoding a
+// GIF tells, may double the price).
+void DecodeMemoryTest::priceCoversWhatTheDecodeTakes() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QSize, atLeast);
+  const PictureHeader header = readHeader(bytes);
+  QVERIFY(!header.size.isEmpty());
+  const int64_t price = header.decodeBytes(atLeast);
+  QImage image;
+  const int64_t taken = peakOf([&] { image = decodePicture(bytes, atLeast, header); });
+  QVERIFY(!image.isNull());
+  const QString figures =
+      QStringLiteral("took %1 KiB, priced %2 KiB").arg(taken >> 10).arg(price >> 10);
+  QVERIFY2(taken <= price, qPrintable(figures));
+  QVERIFY2(price <= taken * 2 + 1024 * 1024, qPrintable(figures));
+}
+
+void DecodeMemoryTest::lyingPngChunkFailsWithoutAllocating() {
+  const QByteArray honest =
+      pngBytes(quadrantImage(QSize(96, 64), {Qt::red, Qt::green, Qt::blue, Qt::white}));
+  // Signature and IHDR, then a text chunk claiming 2 GB of which 20 bytes follow.
+  const QByteArray lying =
+      honest.left(33) + pngChunk("tEXt", QByteArray("Comment\0hello world!", 20), 0x7FFFFFF0u);
+  QCOMPARE(lying.size(), 61);
+  QImage image;
+  QSize size;
+  const int64_t taken = peakOf([&] {
+    image = decodePicture(lying);
+    size = readHeader(lying).size;
+  });
+  QVERIFY(image.isNull());
+  QVERIFY(size.isEmpty());
+  QVERIFY2(taken < 1024 * 1024, qPrintable(QString::number(taken)));
+}
+
+void DecodeMemoryTest::hugeGifScreenIsPricedAndRefused() {
+  // Header, logical screen, a palette of two, one 1 × 1 frame of one pixel.
+  QByteArray gif("GIF89a", 6);
+  gif += QByteArray::fromHex("ffff0040 80 00 00 000000 ffffff");
+  gif += QByteArray::fromHex("2c 00000000 01000100 00 02 02 4401 00 3b");
+  QCOMPARE(gif.size(), 35);
+  QImage image;
+  QSize size;
+  const int64_t taken = peakOf([&] {
+    image = decodePicture(gif);
+    size = readHeader(gif).size;
+  });
+  QVERIFY(image.isNull());
+  QVERIFY(size.isEmpty());  // 65535 × 16384 is past the pixel cap
+  QVERIFY2(taken < 1024 * 1024, qPrintable(QString::number(taken)));
+
+  // Within the cap, the screen is what is priced, however small the frame.
+  QByteArray large = gif;
+  qToLittleEndian<quint16>(12000, large.data() + 6);
+  qToLittleEndian<quint16>(9000, large.data() + 8);
+  const PictureHeader header = readHeader(large);
+  QCOMPARE(header.size, QSize(12000, 9000));
+  QVERIFY(header.decodeBytes(QSize(160, 120)) >= int64_t(12000) * 9000 * 4);
+}
+
+QTEST_GUILESS_MAIN(DecodeMemoryTest)
+#include "decode_memory_test.moc"
