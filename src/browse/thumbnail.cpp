@@ -6,6 +6,7 @@
 #include "platform/thumbnails/exif_thumbnail.h"
 #include "platform/thumbnails/thumbnail_cache.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <QSemaphore>
 
@@ -19,7 +20,7 @@ namespace {
 // Thumbnails are made side by side only while what they hold at once fits in
 // this budget: a folder of large scans must not decode one per core. A file
 // beyond the whole budget waits for the others and is made alone.
-constexpr int kParallelBudgetMiB = 512;
+constexpr int kParallelBudgetMiB = 144;
 
 QSemaphore& decodeBudget() {
   static QSemaphore budget(kParallelBudgetMiB);
@@ -101,11 +102,15 @@ QRect fitPicture(QSize panel, QSize picture) {
 }
 
 QImage renderThumbnail(const QByteArray& bytes, QSize panel, const QColor& background) {
-  const QSize size = readPictureSize(bytes);
-  const QRect place = fitPicture(panel, size);
+  QBuffer device;
+  device.setData(bytes);
+  device.open(QIODevice::ReadOnly);
+  const PictureHeader header = readPictureHeader(device);
+  const QRect place = fitPicture(panel, header.size);
   if (place.isEmpty()) return blankPanel(panel, 1);
   // A JPEG decodes at the smallest DCT scale that covers the drawn size.
-  return renderPicture(decodePicture(bytes, place.size()), size, panel, background, 1);
+  return renderPicture(decodePicture(bytes, place.size(), header), header.size, panel, background,
+                       1);
 }
 
 QImage makeThumbnail(const ThumbnailRequest& request) {
@@ -145,7 +150,7 @@ QImage makeThumbnail(const ThumbnailRequest& request) {
   const QSize target = decodeTarget(header.size, device, ThumbnailCache::edge(kind));
   const int cost = memoryCostMiB(source.size, header, target);
   decodeBudget().acquire(cost);
-  QImage picture = decodePicture(readWholeFile(request.path), target);
+  QImage picture = decodePicture(readWholeFile(request.path), target, header);
   decodeBudget().release(cost);
   if (picture.isNull()) {
     cache.storeFailure(source);
