@@ -500,6 +500,19 @@ class FolderScanTest : public QObject {
     QCOMPARE(firstRow, list.viewport()->width() / cell.width());
   }
 
+  // A name that is not UTF-8 keeps its own bytes in its URI; a relative
+  // cache home is no cache home.
+  void cacheNamesFromBytes() {
+    QCOMPARE(ThumbnailCache::fileUri("/p/" + fileNameFromBytes("\xd5\xd5 1.jpg")),
+             QByteArray("file:///p/%D5%D5%201.jpg"));
+    const QByteArray saved = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", "relative/cache");
+    QCOMPARE(ThumbnailCache::defaultRoot(), QDir::homePath() + "/.cache/thumbnails");
+    qputenv("XDG_CACHE_HOME", "/some/cache");
+    QCOMPARE(ThumbnailCache::defaultRoot(), QStringLiteral("/some/cache/thumbnails"));
+    qputenv("XDG_CACHE_HOME", saved);
+  }
+
   void folderPathEndsInSeparator_data() {
     QTest::addColumn<QString>("below");  // below the test folder; "/" for the root itself
     QTest::addColumn<QString>("suffix");
