@@ -289,29 +289,43 @@ class FolderScanTest : public QObject {
   }
 
   // The list answers while the scan runs: an item whose thumbnail has not
-  // come yet can be picked, previewed and its size read.
+  // come yet can be picked, previewed and its size read. Every worker is
+  // held busy first, so that no thumbnail can come before the pick.
   void pickingBeforeTheThumbnail() {
     QTemporaryDir dir;
-    for (int k = 0; k < 300; ++k)
-      writeSolid(dir.filePath(QStringLiteral("s%1.jpg").arg(k, 3, 10, QChar('0'))),
-                 QSize(1200, 1600), Qt::darkRed);
+    for (int k = 0; k < 20; ++k)
+      writeSolid(dir.filePath(QStringLiteral("s%1.jpg").arg(k, 2, 10, QChar('0'))), QSize(300, 400),
+                 Qt::darkRed);
     ToolFixture f;
     QVERIFY(waitForScan(f.w()));
     f.w().show();
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    BackgroundWork& workers = f.state().Scan.Workers;
+    QSemaphore started;
+    QSemaphore release;
+    for (int k = 0; k < workers.threads(); ++k)
+      workers.run(
+          [&] {
+            started.release();
+            release.acquire();
+            return QImage();
+          },
+          [](QImage) {});
+    QVERIFY(started.tryAcquire(workers.threads(), 10000));
+
     f.w().目录框1->writeCurrentDirectory(dir.path());
     ScanFolder(f.tool);
     FileListView& list = *f.w().超级列表框_文件;
-    list.scrollToBottom();
-    QApplication::processEvents();
-    const int last = list.count() - 1;
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
-                      list.visualItemRect(list.item(last)).center());
+                      list.visualItemRect(list.item(19)).center());
     QCOMPARE(f.state().PictureFiles.count(), 1);
-    QCOMPARE(f.state().PictureFiles.at(1).Path, dir.filePath("s299.jpg"));
-    QCOMPARE(f.w().状态条->paneText(2), QStringLiteral("1600×1200"));
-    QVERIFY(f.w().状态条->paneText(0) != QStringLiteral("读取完成！"));
+    QCOMPARE(f.state().PictureFiles.at(1).Path, dir.filePath("s19.jpg"));
+    QCOMPARE(f.w().状态条->paneText(2), QStringLiteral("400×300"));
+    QCOMPARE(f.w().状态条->paneText(0), QStringLiteral("正在读取...0"));
+    for (int k = 0; k < list.count(); ++k) QVERIFY(list.iconList().isEmpty(k));
+    release.release(workers.threads());
     QVERIFY(waitForScan(f.w()));
+    for (int k = 0; k < list.count(); ++k) QVERIFY(!list.iconList().isEmpty(k));
   }
 
   // A name that is not UTF-8 is shown decoded and opened by its bytes.
