@@ -31,5 +31,10 @@ int main(int argc, char** argv) {
   put("png", pngBytes(image, {PNG_COLOR_TYPE_RGB, 16, false, true}));
   put("qt_readers", gifBytes({image, image.mirrored()}, 1));
   for (int bits : {1, 4, 8, 16, 24, 32}) put("qt_readers", bmpBytes(image, bits, bits == 8));
+  // Files that claim far more than they hold.
+  put("jpeg", progressiveWithScans(200, QSize(64, 64)));
+  put("png", lyingPngChunk());
+  put("qt_readers", gifWithScreen(60000, 20000));
+  put("qt_readers", gifWithScreen(300, 0));
   return 0;
 }

@@ -105,7 +105,9 @@ QImage photoLike(QSize size, quint32 seed) {
   return image;
 }
 
-bool writeJpeg(const QString& path, const QImage& image, int quality) {
+namespace {
+
+bool compressJpeg(const QString& path, const QImage& image, int quality, bool progressive) {
   const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
   FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
   if (!file) return false;
@@ -120,6 +122,7 @@ bool writeJpeg(const QString& path, const QImage& image, int quality) {
   cinfo.in_color_space = JCS_RGB;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
+  if (progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
   std::vector<JSAMPLE> row(size_t(rgb.width()) * 3);
   while (cinfo.next_scanline < cinfo.image_height) {
@@ -135,6 +138,16 @@ bool writeJpeg(const QString& path, const QImage& image, int quality) {
   jpeg_finish_compress(&cinfo);
   jpeg_destroy_compress(&cinfo);
   return std::fclose(file) == 0;
+}
+
+}  // namespace
+
+bool writeJpeg(const QString& path, const QImage& image, int quality) {
+  return compressJpeg(path, image, quality, false);
+}
+
+bool writeProgressiveJpeg(const QString& path, const QImage& image, int quality) {
+  return compressJpeg(path, image, quality, true);
 }
 
 bool writePng(const QString& path, const QImage& image) {

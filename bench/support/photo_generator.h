@@ -17,6 +17,8 @@ QImage photoLike(QSize size, quint32 seed);
 
 // Baseline JPEG, 4:2:0, as cameras write them.
 bool writeJpeg(const QString& path, const QImage& image, int quality = 90);
+// Progressive, 4:2:0, as many phones and editors save them.
+bool writeProgressiveJpeg(const QString& path, const QImage& image, int quality = 90);
 bool writePng(const QString& path, const QImage& image);
 
 struct PictureFile {

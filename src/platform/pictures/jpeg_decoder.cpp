@@ -89,13 +89,13 @@ void skipInput(j_decompress_ptr cinfo, long count) {
   fillInput(cinfo);  // the data ended inside the skipped segment
 }
 
-// Counts the blocks each scan walks, so that a file of many scans over a
-// large picture stops after a bounded amount of work.
+// Counts the coefficients each scan walks, so that a file of many scans over
+// a large picture stops after a bounded amount of work.
 struct ScanGuard {
   jpeg_progress_mgr pub{};
   int scan = 0;
-  int64_t blocksWalked = 0;
-  int64_t blockLimit = 0;  // set once the header is read
+  int64_t walked = 0;
+  int64_t limit = 0;  // set once the header is read
 };
 
 void guardScans(j_common_ptr common) {
@@ -104,10 +104,13 @@ void guardScans(j_common_ptr common) {
   if (cinfo->input_scan_number == guard->scan) return;
   guard->scan = cinfo->input_scan_number;
   if (guard->scan > kMaxJpegScans) ERREXIT(cinfo, JERR_NOT_COMPILED);
+  // A sequential scan carries every coefficient.
+  const int band = cinfo->progressive_mode ? std::clamp(cinfo->Se - cinfo->Ss + 1, 1, DCTSIZE2)
+                                           : DCTSIZE2;
   for (int i = 0; i < cinfo->comps_in_scan; ++i)
-    guard->blocksWalked += int64_t(cinfo->cur_comp_info[i]->width_in_blocks) *
-                           cinfo->cur_comp_info[i]->height_in_blocks;
-  if (guard->blocksWalked > guard->blockLimit) ERREXIT(cinfo, JERR_NOT_COMPILED);
+    guard->walked += int64_t(cinfo->cur_comp_info[i]->width_in_blocks) *
+                     cinfo->cur_comp_info[i]->height_in_blocks * band;
+  if (guard->walked > guard->limit) ERREXIT(cinfo, JERR_NOT_COMPILED);
 }
 
 // Owns one decompressor; destroyed on every path, after a longjmp too.
@@ -157,7 +160,7 @@ bool readHeader(Decompressor& d, bool keepExif) {
   int64_t blocks = 0;
   for (int c = 0; c < d.cinfo.num_components; ++c)
     blocks += int64_t(d.cinfo.comp_info[c].width_in_blocks) * d.cinfo.comp_info[c].height_in_blocks;
-  d.guard.blockLimit = blocks * kMaxJpegScanPasses + kFreeJpegScanBlocks;
+  d.guard.limit = blocks * DCTSIZE2 * kMaxJpegCoefficientPasses + kFreeJpegCoefficients;
   return pictureSizeAllowed(d.cinfo.image_width, d.cinfo.image_height);
 }
 

@@ -12,11 +12,12 @@ inline constexpr int kMaxPictureSide = 65'500;
 inline constexpr long kMaxDecoderWorkBytes = 512L * 1024 * 1024;
 // A progressive JPEG needs a dozen scans; thousands are an attack.
 inline constexpr int kMaxJpegScans = 1000;
-// Each scan walks the blocks of its components, so a JPEG's work is capped in
-// blocks: this many passes over all of them (a progressive file takes about
-// four), plus a small allowance that lets tiny pictures have many scans.
-inline constexpr int64_t kMaxJpegScanPasses = 32;
-inline constexpr int64_t kFreeJpegScanBlocks = 1 << 16;
+// Each scan walks its band of coefficients in every block of its components,
+// so a JPEG's work is capped in coefficients: this many times all of the
+// picture's (a progressive file walks them about three times), plus a small
+// allowance that lets tiny pictures have many scans.
+inline constexpr int64_t kMaxJpegCoefficientPasses = 8;
+inline constexpr int64_t kFreeJpegCoefficients = 1 << 20;
 
 inline bool pictureSizeAllowed(int64_t width, int64_t height) {
   return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&

@@ -1,22 +1,15 @@
 #include "platform/ui/drive_box.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStorageInfo>
 
 namespace yyf {
 
 namespace {
 
-bool holdsFiles(const QStorageInfo& volume) {
-  static const QList<QByteArray> pseudo = {
-      "proc",    "sysfs",     "cgroup",      "cgroup2", "devpts",   "devtmpfs",   "mqueue",
-      "debugfs", "tracefs",   "securityfs",  "pstore",  "bpf",      "autofs",     "configfs",
-      "fusectl", "hugetlbfs", "binfmt_misc", "nsfs",    "efivarfs", "rpc_pipefs", "squashfs"};
-  return volume.isValid() && volume.isReady() && !pseudo.contains(volume.fileSystemType()) &&
-         !volume.rootPath().startsWith(QStringLiteral("/proc")) &&
-         !volume.rootPath().startsWith(QStringLiteral("/sys")) &&
-         !volume.rootPath().startsWith(QStringLiteral("/dev")) &&
-         !volume.rootPath().startsWith(QStringLiteral("/run"));
+bool isUnder(const QString& path, const QString& folder) {
+  return path == folder || path.startsWith(folder + QLatin1Char('/'));
 }
 
 QString withSeparator(QString path) {
@@ -25,6 +18,37 @@ QString withSeparator(QString path) {
 }
 
 }  // namespace
+
+bool isUserVolume(const QByteArray& fileSystemType, const QString& rootPath) {
+  if (rootPath == QLatin1String("/")) return true;
+  // Kernel interfaces, and the system's own images and layers.
+  static const QList<QByteArray> systemTypes = {
+      "proc",          "sysfs",      "cgroup",      "cgroup2",        "devpts",      "devtmpfs",
+      "mqueue",        "debugfs",    "tracefs",     "securityfs",     "pstore",      "bpf",
+      "autofs",        "configfs",   "fusectl",     "hugetlbfs",      "binfmt_misc", "nsfs",
+      "efivarfs",      "rpc_pipefs", "selinuxfs",   "ramfs",          "squashfs",    "overlay",
+      "fuse.snapfuse", "fuse.lxcfs", "fuse.portal", "fuse.gvfsd-fuse"};
+  // Boot and EFI partitions, snaps, container storage, and runtime state.
+  static const QStringList systemFolders = {"/proc",
+                                            "/sys",
+                                            "/dev",
+                                            "/run",
+                                            "/boot",
+                                            "/efi",
+                                            "/snap",
+                                            "/var/snap",
+                                            "/var/lib/snapd",
+                                            "/var/lib/docker",
+                                            "/var/lib/containers",
+                                            "/var/lib/lxc",
+                                            "/var/lib/lxd",
+                                            "/var/lib/kubelet",
+                                            "/var/lib/flatpak"};
+  if (systemTypes.contains(fileSystemType)) return false;
+  for (const QString& folder : systemFolders)
+    if (isUnder(rootPath, folder)) return false;
+  return true;
+}
 
 DriveBox::DriveBox(QWidget* parent) : QComboBox(parent) {
   setEditable(false);
@@ -35,8 +59,13 @@ DriveBox::DriveBox(QWidget* parent) : QComboBox(parent) {
 void DriveBox::refresh() {
   clear();
   for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-    if (!holdsFiles(volume)) continue;
+    // A container mounts single files too (/etc/hosts); only folders hold files.
+    if (!volume.isValid() || !volume.isReady() ||
+        !isUserVolume(volume.fileSystemType(), volume.rootPath()) ||
+        !QFileInfo(volume.rootPath()).isDir())
+      continue;
     const QString root = withSeparator(volume.rootPath());
+    // The label where the volume has one (a card shows by it), else its root.
     const QString name = volume.displayName();
     addItem(name == volume.rootPath() ? root : QStringLiteral("%1 (%2)").arg(name, root), root);
   }

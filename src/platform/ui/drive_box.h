@@ -4,7 +4,12 @@
 
 namespace yyf {
 
-// Lists the mounted volumes that hold files. A "drive" is named by a letter
+// Whether a mount is one a user keeps files on: not a kernel interface, a
+// boot or EFI partition, a snap's image or a container's storage. The root
+// always is.
+bool isUserVolume(const QByteArray& fileSystemType, const QString& rootPath);
+
+// Lists the mounted volumes that hold files, each by its label. A "drive" is named by a letter
 // only where volumes have letters; elsewhere a write of "z:" selects none
 // and a read falls back to the volume of the working directory.
 class DriveBox : public QComboBox {

@@ -1,15 +1,17 @@
 #pragma once
 
-#include <QTreeView>
-
-class QFileSystemModel;
+#include <QTreeWidget>
 
 namespace yyf {
 
-// Tree of folders. Writing the current directory expands the tree down to
-// it and raises no event; a double-click or Enter on a folder makes it the
-// current directory and raises directoryChanged.
-class FolderTree : public QTreeView {
+// Tree of folders from "/". Writing the current directory expands the tree
+// down to it and raises no event; a double-click or Enter on a folder makes
+// it the current directory and raises directoryChanged. A folder's
+// subfolders are listed when it is expanded, with the system's calls and
+// without reading any file, so /proc, FIFOs and the like cannot stall it.
+// Names that are not valid UTF-8 are shown decoded; the current directory
+// keeps their real bytes (as the file name functions hold them).
+class FolderTree : public QTreeWidget {
   Q_OBJECT
 
  public:
@@ -26,10 +28,13 @@ class FolderTree : public QTreeView {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
-  void open(const QModelIndex& index);
+  QTreeWidgetItem* addFolder(QTreeWidgetItem* parent, const QString& path, const QString& name);
+  void populate(QTreeWidgetItem* item);
+  bool isOnCurrentPath(const QString& path) const;
   void showPath(const QString& path);
+  void open(QTreeWidgetItem* item);
 
-  QFileSystemModel* model_;
+  QIcon folderIcon_;
   QString current_;
 };
 

@@ -114,8 +114,9 @@ class FolderScanTest : public QObject {
     QTest::newRow("all six patterns")
         << QStringList{"f.png", "e.gif", "d.bmp", "c.jpe", "b.jpeg", "a.jpg"}
         << QStringList{"a.jpg", "b.jpeg", "c.jpe", "d.bmp", "e.gif", "f.png"};
-    QTest::newRow("within a pattern by name") << QStringList{"b.jpg", "a.JPG", "C.jpg", "a.jpeg"}
-                                              << QStringList{"C.jpg", "a.JPG", "b.jpg", "a.jpeg"};
+    QTest::newRow("within a pattern in natural order")
+        << QStringList{"b.jpg", "a10.JPG", "C.jpg", "a.jpeg", "a9.jpg"}
+        << QStringList{"a9.jpg", "a10.JPG", "b.jpg", "C.jpg", "a.jpeg"};
     QTest::newRow("hidden file listed")
         << QStringList{".y.jpg", "z.JPEG"} << QStringList{".y.jpg", "z.JPEG"};
     QTest::newRow("subfolder not listed, nor searched")

@@ -7,7 +7,6 @@
 
 #include <QBuffer>
 #include <QTest>
-#include <QtEndian>
 
 #include <atomic>
 #include <cstdint>
@@ -104,13 +103,6 @@ QImage photoLike(QSize size) {
   return image;
 }
 
-QByteArray pngChunk(const char* type, const QByteArray& data, quint32 claimedLength) {
-  QByteArray chunk(8, '\0');
-  qToBigEndian<quint32>(claimedLength, chunk.data());
-  std::memcpy(chunk.data() + 4, type, 4);
-  return chunk + data;
-}
-
 }  // namespace
 
 class DecodeMemoryTest : public QObject {
@@ -184,11 +176,7 @@ void DecodeMemoryTest::priceCoversWhatTheDecodeTakes() {
 }
 
 void DecodeMemoryTest::lyingPngChunkFailsWithoutAllocating() {
-  const QByteArray honest =
-      pngBytes(quadrantImage(QSize(96, 64), {Qt::red, Qt::green, Qt::blue, Qt::white}));
-  // Signature and IHDR, then a text chunk claiming 2 GB of which 20 bytes follow.
-  const QByteArray lying =
-      honest.left(33) + pngChunk("tEXt", QByteArray("Comment\0hello world!", 20), 0x7FFFFFF0u);
+  const QByteArray lying = lyingPngChunk();
   QCOMPARE(lying.size(), 61);
   QImage image;
   QSize size;
@@ -202,10 +190,7 @@ void DecodeMemoryTest::lyingPngChunkFailsWithoutAllocating() {
 }
 
 void DecodeMemoryTest::hugeGifScreenIsPricedAndRefused() {
-  // Header, logical screen, a palette of two, one 1 × 1 frame of one pixel.
-  QByteArray gif("GIF89a", 6);
-  gif += QByteArray::fromHex("ffff0040 80 00 00 000000 ffffff");
-  gif += QByteArray::fromHex("2c 00000000 01000100 00 02 02 4401 00 3b");
+  const QByteArray gif = gifWithScreen(65535, 16384);
   QCOMPARE(gif.size(), 35);
   QImage image;
   QSize size;
@@ -218,10 +203,7 @@ void DecodeMemoryTest::hugeGifScreenIsPricedAndRefused() {
   QVERIFY2(taken < 1024 * 1024, qPrintable(QString::number(taken)));
 
   // Within the cap, the screen is what is priced, however small the frame.
-  QByteArray large = gif;
-  qToLittleEndian<quint16>(12000, large.data() + 6);
-  qToLittleEndian<quint16>(9000, large.data() + 8);
-  const PictureHeader header = readHeader(large);
+  const PictureHeader header = readHeader(gifWithScreen(12000, 9000));
   QCOMPARE(header.size, QSize(12000, 9000));
   QVERIFY(header.decodeBytes(QSize(160, 120)) >= int64_t(12000) * 9000 * 4);
 }

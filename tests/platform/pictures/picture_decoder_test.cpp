@@ -130,19 +130,6 @@ QByteArray withGifScreen(QByteArray gif, int width, int height) {
   return gif;
 }
 
-// Repeats the last scan of a progressive file; each copy walks the blocks of
-// the luminance again.
-QByteArray progressiveWithScans(int extraScans, QSize size = QSize(32, 32)) {
-  const QByteArray jpeg = jpegBytes(quadrantImage(size, kColours), {JpegKind::Progressive});
-  qsizetype lastScan = -1;
-  for (qsizetype at = markerOffset(jpeg, 0xDA); at >= 0; at = markerOffset(jpeg, 0xDA, at + 2))
-    lastScan = at;
-  const QByteArray scan = jpeg.mid(lastScan, jpeg.size() - 2 - lastScan);
-  QByteArray out = jpeg.left(jpeg.size() - 2);
-  for (int i = 0; i < extraScans; ++i) out += scan;
-  return out + "\xFF\xD9";
-}
-
 }  // namespace
 
 class PictureDecoderTest : public QObject {
@@ -168,8 +155,8 @@ class PictureDecoderTest : public QObject {
   void badFilesGiveZero();
   void truncatedJpegKeepsWhatDecoded();
   void tooManyScansAreRefused();
-  void scanWorkIsCappedByBlocks_data();
-  void scanWorkIsCappedByBlocks();
+  void scanWorkIsCappedByCoefficients_data();
+  void scanWorkIsCappedByCoefficients();
   void regressionInputsStayHarmless_data();
   void regressionInputsStayHarmless();
 };
@@ -527,24 +514,24 @@ void PictureDecoderTest::truncatedJpegKeepsWhatDecoded() {
 }
 
 void PictureDecoderTest::tooManyScansAreRefused() {
-  QVERIFY(!decodePicture(progressiveWithScans(300)).isNull());
+  QVERIFY(!decodePicture(progressiveWithScans(300, QSize(32, 32))).isNull());
   QElapsedTimer timer;
   timer.start();
-  QVERIFY(decodePicture(progressiveWithScans(5000)).isNull());
+  QVERIFY(decodePicture(progressiveWithScans(5000, QSize(32, 32))).isNull());
   QVERIFY(timer.elapsed() < 5000);
 }
 
-void PictureDecoderTest::scanWorkIsCappedByBlocks_data() {
+void PictureDecoderTest::scanWorkIsCappedByCoefficients_data() {
   QTest::addColumn<int>("extraScans");
   QTest::addColumn<bool>("decodes");
-  QTest::newRow("a few more scans") << 20 << true;
-  QTest::newRow("a hundred passes over the picture") << 100 << false;
+  QTest::newRow("a few more scans") << 3 << true;
+  QTest::newRow("twenty more passes over the picture") << 20 << false;
   QTest::newRow("ten thousand scans") << 10'000 << false;
 }
 
 // Far below the scan count that stops a small picture, a large picture's
-// scans stop once they have walked its blocks a few dozen times.
-void PictureDecoderTest::scanWorkIsCappedByBlocks() {
+// scans stop once they have walked its coefficients several times over.
+void PictureDecoderTest::scanWorkIsCappedByCoefficients() {
   QFETCH(int, extraScans);
   QFETCH(bool, decodes);
   const QByteArray jpeg = progressiveWithScans(extraScans, QSize(1024, 1024));

@@ -7,6 +7,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <jpeglib.h>
@@ -368,6 +369,38 @@ QByteArray gifBytes(const QList<QImage>& frames, int transparentIndex) {
     out.append(lzwIndices(frame, palette));
   }
   return out.append(';');
+}
+
+QByteArray progressiveWithScans(int extraScans, QSize size) {
+  const QByteArray jpeg = jpegBytes(quadrantImage(size, {Qt::red, Qt::green, Qt::blue, Qt::white}),
+                                    {JpegKind::Progressive});
+  const auto isScan = [&](qsizetype i) {
+    return uchar(jpeg[i]) == 0xFF && uchar(jpeg[i + 1]) == 0xDA;
+  };
+  qsizetype lastScan = -1;
+  for (qsizetype i = 2; i + 1 < jpeg.size(); ++i)
+    if (isScan(i)) lastScan = i;
+  const QByteArray scan = jpeg.mid(lastScan, jpeg.size() - 2 - lastScan);
+  QByteArray out = jpeg.left(jpeg.size() - 2);
+  for (int i = 0; i < extraScans; ++i) out += scan;
+  return out + "\xFF\xD9";
+}
+
+QByteArray lyingPngChunk() {
+  const QByteArray honest =
+      pngBytes(quadrantImage(QSize(96, 64), {Qt::red, Qt::green, Qt::blue, Qt::white}));
+  QByteArray chunk(8, '\0');
+  qToBigEndian<quint32>(0x7FFFFFF0u, chunk.data());
+  std::memcpy(chunk.data() + 4, "tEXt", 4);
+  return honest.left(33) + chunk + QByteArray("Comment\0hello world!", 20);
+}
+
+QByteArray gifWithScreen(int width, int height) {
+  QByteArray gif("GIF89a", 6);
+  gif += QByteArray::fromHex("00000000 80 00 00 000000 ffffff");
+  qToLittleEndian<quint16>(quint16(width), gif.data() + 6);
+  qToLittleEndian<quint16>(quint16(height), gif.data() + 8);
+  return gif + QByteArray::fromHex("2c 00000000 01000100 00 02 02 4401 00 3b");
 }
 
 QString writeFixture(const QString& dir, const QString& name, const QByteArray& bytes) {

@@ -52,6 +52,16 @@ QByteArray bmpBytes(const QImage& image, int bitsPerPixel, bool topDown = false)
 // >= 0 makes that palette entry transparent in the first frame.
 QByteArray gifBytes(const QList<QImage>& frames, int transparentIndex = -1);
 
+// Files that claim far more than they hold.
+// A progressive JPEG of flat quarters whose last scan (over the luminance)
+// is repeated extraScans more times.
+QByteArray progressiveWithScans(int extraScans, QSize size);
+// 61 bytes: signature, IHDR, then a text chunk claiming 2 GB of which 20
+// bytes follow.
+QByteArray lyingPngChunk();
+// 35 bytes: a logical screen of the given size holding one 1 × 1 frame.
+QByteArray gifWithScreen(int width, int height);
+
 // Writes bytes to dir/name and returns the path.
 QString writeFixture(const QString& dir, const QString& name, const QByteArray& bytes);
 

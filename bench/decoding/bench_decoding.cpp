@@ -1,0 +1,162 @@
+// Files that claim far more than they hold, through the thumbnail path the scan uses, against
+// as many honest small photos; and the peak memory of the thumbnails of a folder of progressive
+// camera JPEGs under the thumbnail budget:
+//   bench_decoding [--runs N] [--photos N] <corpus-dir>
+// Every time is the median of N runs (3 unless told).
+
+#include "browse/thumbnail.h"
+
+#include "picture_fixtures.h"
+#include "support/photo_generator.h"
+#include "support/report.h"
+#include "support/timing.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtConcurrent>
+
+#include <cstdio>
+
+#include <unistd.h>
+
+using namespace yyf;
+using namespace yyf::bench;
+
+namespace {
+
+constexpr int kEach = 64;
+const QSize kPanel(80, 80);
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList writeCopies(const QDir& dir, const QString& stem, const QByteArray& bytes) {
+  QStringList paths;
+  for (int i = 0; i < kEach; ++i) {
+    const QString path = dir.filePath(QStringLiteral("%1_%2").arg(stem).arg(i, 2, 10, QChar('0')));
+    if (!writeBytes(path, bytes)) return {};
+    paths << path;
+  }
+  return paths;
+}
+
+// Child mode: the thumbnails of every file, as the scan makes them; prints the peak RSS of
+// this program's own memory (/proc's high-water mark, which starts anew at exec, where
+// getrusage's keeps what the parent held).
+int memoryRun(const QStringList& files) {
+  renderThumbnails(files, kPanel, Qt::white);
+  std::printf("%ld\n", peakRssKbOf(int(getpid())));
+  return 0;
+}
+
+// Progressive camera frames of 12 to 24 MP, made once.
+QStringList progressivePhotos(const QString& corpus, int count) {
+  const QDir dir(corpus + QStringLiteral("/progressive"));
+  dir.mkpath(QStringLiteral("."));
+  QList<int> indexes;
+  for (int i = 0; i < count; ++i) indexes << i;
+  const QList<QString> paths = QtConcurrent::blockingMapped(indexes, [&](int i) {
+    const QString path = dir.filePath(QStringLiteral("photo_%1.jpg").arg(i, 3, 10, QChar('0')));
+    if (QFile::exists(path)) return path;
+    const QString part = path + QStringLiteral(".part");
+    if (!writeProgressiveJpeg(part, photoLike(cameraSize(i), quint32(i + 1))) ||
+        !QFile::rename(part, path))
+      return QString();
+    return path;
+  });
+  return paths.contains(QString()) ? QStringList() : QStringList(paths);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QStringList args = app.arguments().mid(1);
+  if (args.size() >= 2 && args[0] == QLatin1String("--memory")) return memoryRun(args.mid(1));
+  int runs = 3;
+  int photos = 48;
+  while (args.size() >= 3 && args[0].startsWith(QLatin1String("--"))) {
+    (args[0] == QLatin1String("--runs") ? runs : photos) = std::max(1, args[1].toInt());
+    args = args.mid(2);
+  }
+  if (args.size() != 1) {
+    std::fprintf(stderr, "usage: bench_decoding [--runs N] [--photos N] <corpus-dir>\n");
+    return 2;
+  }
+
+  QTemporaryDir work(QCoreApplication::applicationDirPath() + QStringLiteral("/work-XXXXXX"));
+  const QDir dir(work.path());
+  QStringList honestFiles;
+  for (int i = 0; i < kEach; ++i) {
+    const QString path = dir.filePath(QStringLiteral("honest_%1.jpg").arg(i, 2, 10, QChar('0')));
+    if (!writeJpeg(path, photoLike(QSize(640, 480), quint32(i + 1)))) return 1;
+    honestFiles << path;
+  }
+  struct Crafted {
+    QString what;
+    QStringList files;
+  };
+  const QList<Crafted> crafted = {
+      {QStringLiteral("61-byte PNGs, a text chunk claiming 2 GB"),
+       writeCopies(dir, QStringLiteral("lying.png"), testing::lyingPngChunk())},
+      {QStringLiteral("35-byte GIFs, a 65535 x 16384 screen"),
+       writeCopies(dir, QStringLiteral("screen.gif"), testing::gifWithScreen(65535, 16384))},
+      {QStringLiteral("JPEGs of 10,000 progressive scans, 2048 x 1536"),
+       writeCopies(dir, QStringLiteral("scans.jpg"),
+                   testing::progressiveWithScans(10'000, QSize(2048, 1536)))},
+  };
+
+  section(QStringLiteral(
+      "decoding: files that claim more than they hold, memory of progressive photos"));
+  note(QStringLiteral(
+           "%1 of each through renderThumbnails (%2 x %3), on all cores; median of %4 run(s)")
+           .arg(kEach)
+           .arg(kPanel.width())
+           .arg(kPanel.height())
+           .arg(runs));
+  const auto scan = [&](const QStringList& files) {
+    return medianMs(runs, [&] { renderThumbnails(files, kPanel, Qt::white); }) / 1000;
+  };
+  const double honest = scan(honestFiles);
+  double manyScans = 0;
+  for (const Crafted& c : crafted) {
+    if (c.files.isEmpty()) return 1;
+    const double t = scan(c.files);
+    manyScans = t;
+    compare(QString::number(kEach) + " " + c.what, t,
+            QStringLiteral("%1 honest 640 x 480 JPEGs").arg(kEach), honest, "s", Aim::atMost(3));
+  }
+  // The last of them against honest progressive files of the size it claims.
+  const QStringList sameSize = writeCopies(
+      dir, QStringLiteral("honest_progressive.jpg"),
+      testing::jpegBytes(photoLike(QSize(2048, 1536), 7), {testing::JpegKind::Progressive}));
+  if (sameSize.isEmpty()) return 1;
+  compare(QStringLiteral("  the 10,000-scan JPEGs"), manyScans,
+          QStringLiteral("%1 honest progressive 2048 x 1536").arg(kEach), scan(sameSize), "s",
+          Aim::info("same claimed size"));
+
+  const QStringList progressive = progressivePhotos(args[0], photos);
+  if (progressive.isEmpty()) {
+    std::fprintf(stderr, "could not write the progressive photos in %s\n", qPrintable(args[0]));
+    return 1;
+  }
+  const ChildResult memory =
+      runChild(QStringList{app.applicationFilePath(), QStringLiteral("--memory")} + progressive,
+               kCaptureOutput);
+  const long peakKb = memory.output.trimmed().toLong();
+  if (!memory.ok || peakKb == 0) {
+    std::fprintf(stderr, "the memory run failed\n");
+    return 1;
+  }
+  note(QStringLiteral("%1 progressive JPEGs of 12 to 24 MP, %2 cores, thumbnails in %3 s")
+           .arg(progressive.size())
+           .arg(QThread::idealThreadCount())
+           .arg(memory.wallMs / 1000, 0, 'f', 1));
+  figure("peak RSS, thumbnails of the progressive photos", peakKb / 1024.0, "MB",
+         Aim::below(200));
+  return 0;
+}
