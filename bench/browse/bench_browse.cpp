@@ -2,11 +2,18 @@
 // tool built as the process entry builds it, side by side with libjpeg-turbo's djpeg and
 // vipsthumbnail over the same files, and prints the ratios:
 //   bench_browse <folder>
+//   bench_browse --scale <with-exif> <without-exif> <many-small>
+//                          the window first, EXIF thumbnails, the shared cache, memory held
 // Each measurement runs in a fresh child of a small parent, so that its memory is its own:
-//   bench_browse --scan <folder> <runs>    median time of ScanFolder
+//   bench_browse --scan <folder> <runs> [cache]  median time of a scan until its last
+//                                          thumbnail; a fresh shared cache unless one is given
+//   bench_browse --start <folder> <t0-ns>  process start (t0, monotonic clock) to the window
+//                                          shown with the folder listed
 //   bench_browse --select <folder> <runs>  extending a 20-picture selection by one, against
 //                                          one-picture work
 
+#include "app/event_table.h"
+#include "app/life_cycle.h"
 #include "app/services.h"
 #include "browse/folder_scan.h"
 #include "browse/selection.h"
@@ -21,14 +28,18 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 using namespace yyf;
 using namespace yyf::bench;
@@ -55,16 +66,134 @@ struct Bench {
   }
 };
 
-// Wall time, and the processor time of all threads per scan, which tells the cost of working in
-// parallel apart from what other load leaves free.
-int scan(const QString& folder, int runs) {
-  Bench b(folder);
-  const double cpuBefore = processCpuMs();
-  const double ms = medianMs(runs, [&] { ScanFolder(b.tool); });
-  const double cpu = (processCpuMs() - cpuBefore) / runs;
-  std::printf("scan_ms %.1f cpu_ms %.1f files %d threads %d\n", ms, cpu,
-              b.window->超级列表框_文件->count(), QThreadPool::globalInstance()->maxThreadCount());
+const QString kDone = QStringLiteral("读取完成！");
+
+// This process's reads so far, from /proc/self/io: "rchar" counts every byte read, from the page
+// cache too.
+qint64 bytesRead() {
+  QFile io(QStringLiteral("/proc/self/io"));
+  if (!io.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : io.readAll().split('\n'))
+    if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
   return 0;
+}
+
+long residentKb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+  return 0;
+}
+
+double monotonicNs() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
+}
+
+struct ScanTimes {
+  double namesMs = 0;    // ScanFolder returned: the names are listed
+  double first50Ms = 0;  // 50 thumbnails (or all, when fewer) are in
+  double doneMs = 0;     // the last thumbnail is in
+  double stallMs = 0;    // the longest time the event loop did not run
+};
+
+// One scan, run to its end: a timer probe that fires every millisecond records the longest gap
+// between its firings, which is the longest time the window could not have answered.
+ScanTimes scanToTheEnd(Bench& b) {
+  ScanTimes t;
+  StatusBar& bar = *b.window->状态条;
+  QElapsedTimer clock;
+  QElapsedTimer sinceProbe;
+  QTimer probe;
+  probe.setInterval(1);
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    t.stallMs = std::max(t.stallMs, sinceProbe.nsecsElapsed() / 1e6);
+    sinceProbe.restart();
+  });
+  QEventLoop loop;
+  int wanted = 0;
+  const auto conn =
+      QObject::connect(&bar, &StatusBar::paneTextWritten, [&](int pane, const QString& text) {
+        if (pane != 0) return;
+        const double ms = clock.nsecsElapsed() / 1e6;
+        const int done = text == kDone ? wanted : text.mid(7).toInt();
+        if (t.first50Ms == 0 && done >= std::min(50, wanted) && wanted > 0) t.first50Ms = ms;
+        if (text == kDone) {
+          t.doneMs = ms;
+          loop.quit();
+        }
+      });
+  clock.start();
+  ScanFolder(b.tool);
+  t.namesMs = clock.nsecsElapsed() / 1e6;
+  wanted = b.window->超级列表框_文件->count();
+  if (bar.paneText(0) != kDone) {
+    sinceProbe.start();
+    probe.start();
+    loop.exec();
+  } else {
+    t.doneMs = t.first50Ms = t.namesMs;
+  }
+  QObject::disconnect(conn);
+  return t;
+}
+
+// Wall time until the last thumbnail, and the processor time of all threads per scan, which
+// tells the cost of working in parallel apart from what other load leaves free. Each run starts
+// from an empty shared cache unless a cache is given.
+int scan(const QString& folder, int runs, const QString& cacheHome) {
+  QTemporaryDir fresh;
+  Bench b(folder);
+  std::vector<double> done, names, first50;
+  double stall = 0;
+  const double cpuBefore = processCpuMs();
+  const qint64 readBefore = bytesRead();
+  for (int i = 0; i < runs; ++i) {
+    QTemporaryDir run(fresh.filePath(QStringLiteral("cache-XXXXXX")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome.isEmpty() ? run.path() : cacheHome));
+    const ScanTimes t = scanToTheEnd(b);
+    done.push_back(t.doneMs);
+    names.push_back(t.namesMs);
+    first50.push_back(t.first50Ms);
+    stall = std::max(stall, t.stallMs);
+  }
+  const double cpu = (processCpuMs() - cpuBefore) / runs;
+  const double read = double(bytesRead() - readBefore) / runs;
+  std::printf(
+      "scan_ms %.1f names_ms %.1f first50_ms %.1f stall_ms %.1f cpu_ms %.1f read_bytes %.0f "
+      "held_kb %ld files %d threads %d\n",
+      median(done), median(names), median(first50), stall, cpu, read, residentKb(),
+      b.window->超级列表框_文件->count(), b.tool.state.Scan.Workers.threads());
+  return 0;
+}
+
+// As the process entry does it, then the folder opened: the time from the parent's t0, taken
+// just before it started this process, to the window on screen with the names listed.
+int start(const QString& folder, double t0Ns) {
+  QTemporaryDir cache;
+  qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+  struct {
+    std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>();
+    Services services;
+    Tool tool{{}, *window, services.pictures, services.tempFolder, services.printing};
+  } b;
+  b.services.attachPrinter(*b.window);
+  BindEvents(b.tool);
+  OnWindowCreated(b.tool);
+  b.window->目录框1->writeCurrentDirectory(folder);
+  ScanFolder(b.tool);
+  b.window->show();
+  QElapsedTimer limit;
+  limit.start();
+  while (!(b.window->windowHandle() && b.window->windowHandle()->isExposed()) &&
+         limit.elapsed() < 10000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  const bool shown = b.window->windowHandle() && b.window->windowHandle()->isExposed();
+  const double shownMs = (monotonicNs() - t0Ns) / 1e6;
+  std::printf("shown_ms %.1f files %d\n", shownMs, b.window->超级列表框_文件->count());
+  return shown ? 0 : 1;
 }
 
 // A4 landscape without automatic rotation, and only landscape pictures, so no layout turns a
@@ -79,12 +208,14 @@ int select(const QString& folder, int runs) {
   s.AutoRotate = false;
   s.ShowBorder = true;
   b.window->画板_效果图->setGeometry(173, 232, 594, 420);
-  ScanFolder(b.tool);
+  QTemporaryDir cache;
+  qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+  scanToTheEnd(b);
 
   const FileListView& list = *b.window->超级列表框_文件;
   QList<int> wide;
   for (int k = 0; k < list.count() && wide.size() < 21; ++k) {
-    const QString path = s.CurrentFolder + list.itemTitle(k);
+    const QString path = s.CurrentFolder + list.itemFileName(k);
     if (PicturePixelWidth(path) > PicturePixelHeight(path)) wide.append(k);
   }
   if (wide.size() < 21) {
@@ -207,6 +338,97 @@ int compareAll(const QString& self, const QString& folder) {
   return 0;
 }
 
+qint64 folderBytes(const QString& folder, int* count) {
+  const QDir dir(folder);
+  qint64 bytes = 0;
+  *count = 0;
+  for (const QFileInfo& file : dir.entryInfoList({QStringLiteral("*.jpg")}, QDir::Files)) {
+    bytes += file.size();
+    ++*count;
+  }
+  return bytes;
+}
+
+// The window first, the cheapest thumbnail, the shared cache and memory, on folders of camera
+// JPEGs with and without EXIF thumbnails (the same pictures) and a folder of many small ones.
+int compareScale(const QString& self, const QString& withExif, const QString& without,
+                 const QString& many) {
+  int exifCount = 0, plainCount = 0, manyCount = 0;
+  const qint64 exifBytes = folderBytes(withExif, &exifCount);
+  const qint64 plainBytes = folderBytes(without, &plainCount);
+  folderBytes(many, &manyCount);
+  if (exifCount == 0 || plainCount == 0 || manyCount == 0) {
+    std::fprintf(stderr, "empty corpus folder\n");
+    return 1;
+  }
+  // Every contender reads from the page cache.
+  for (const QString& folder : {withExif, without})
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files)) {
+      QFile f(file.filePath());
+      if (f.open(QIODevice::ReadOnly))
+        while (!f.read(1 << 20).isEmpty()) {
+        }
+    }
+  bool failed = false;
+  const auto child = [&](const QStringList& command) {
+    const ChildResult result = runChild(command, kCaptureOutput);
+    if (!result.ok) {
+      std::fprintf(stderr, "failed: %s\n", qPrintable(command.join(u' ')));
+      failed = true;
+    }
+    return result;
+  };
+  const auto scanChild = [&](const QString& folder, const QString& cache = {}) {
+    QStringList command{self, QStringLiteral("--scan"), folder, QStringLiteral("1")};
+    if (!cache.isEmpty()) command << cache;
+    return child(command);
+  };
+
+  std::vector<double> shown;
+  for (int i = 0; i < 3; ++i)
+    shown.push_back(fields(child({self, QStringLiteral("--start"), withExif,
+                                  QString::number(monotonicNs(), 'f', 0)})
+                               .output)
+                        .value("shown_ms"));
+  const ChildResult exifRun = scanChild(withExif);
+  const QHash<QByteArray, double> exif = fields(exifRun.output);
+  const ChildResult plainRun = scanChild(without);
+  const QHash<QByteArray, double> plain = fields(plainRun.output);
+  QTemporaryDir cache;
+  const QHash<QByteArray, double> first = fields(scanChild(without, cache.path()).output);
+  const QHash<QByteArray, double> warm = fields(scanChild(without, cache.path()).output);
+  const ChildResult manyRun = scanChild(many);
+  const QHash<QByteArray, double> held = fields(manyRun.output);
+  if (failed) return 1;
+
+  section(QStringLiteral("browse at scale: the window first, the cheapest thumbnail, memory"));
+  note(QStringLiteral("with EXIF thumbnails: %1 JPEGs, %2 GB; without: %3 JPEGs, %4 GB; many: %5 "
+                      "small JPEGs; %6 scan threads")
+           .arg(exifCount)
+           .arg(exifBytes / 1e9, 0, 'f', 2)
+           .arg(plainCount)
+           .arg(plainBytes / 1e9, 0, 'f', 2)
+           .arg(manyCount)
+           .arg(exif.value("threads")));
+  figure(QStringLiteral("process start to window shown, %1 files").arg(exifCount), median(shown),
+         "ms", Aim::atMost(300));
+  figure("to the first 50 thumbnails (EXIF)", exif.value("first50_ms"), "ms", Aim::atMost(300));
+  figure("to the first 50 thumbnails (decoded)", plain.value("first50_ms"), "ms", Aim::atMost(300));
+  compare("whole folder with EXIF thumbnails", exif.value("scan_ms"),
+          "scaled decode of the same pictures", plain.value("scan_ms"), "ms", Aim::atMost(0.1));
+  compare("bytes read, folder with EXIF thumbnails", exif.value("read_bytes"), "the folder's bytes",
+          double(exifBytes), "B", Aim::atMost(0.05));
+  compare("repeat visit, shared cache warm", warm.value("scan_ms"), "first visit",
+          first.value("scan_ms"), "ms", Aim::atMost(0.1));
+  figure("longest event-loop stall, EXIF scan", exif.value("stall_ms"), "ms", Aim::atMost(50));
+  figure("longest event-loop stall, decoding scan", plain.value("stall_ms"), "ms", Aim::atMost(50));
+  figure("peak memory, decoding scan", plainRun.peakKb / 1024.0, "MB", Aim::below(200));
+  figure("peak memory, EXIF scan", exifRun.peakKb / 1024.0, "MB", Aim::below(200));
+  figure(QStringLiteral("held after scanning %1 files").arg(manyCount),
+         held.value("held_kb") / 1024.0, "MB", Aim::below(150));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -215,16 +437,22 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     return compareAll(app.applicationFilePath(), QString::fromLocal8Bit(argv[1]));
   }
+  if (argc == 5 && QByteArray(argv[1]) == "--scale") {
+    QCoreApplication app(argc, argv);
+    return compareScale(app.applicationFilePath(), QString::fromLocal8Bit(argv[2]),
+                        QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
+  }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: bench_browse <folder>\n");
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: bench_browse <folder> | --scale <with-exif> <without> <many>\n");
     return 2;
   }
   const QString mode = QString::fromLocal8Bit(argv[1]);
   const QString folder = QString::fromLocal8Bit(argv[2]);
   const int runs = std::max(1, std::atoi(argv[3]));
-  if (mode == "--scan") return scan(folder, runs);
+  if (mode == "--scan") return scan(folder, runs, argc == 5 ? QString::fromLocal8Bit(argv[4]) : "");
+  if (mode == "--start") return start(folder, std::atof(argv[3]));
   if (mode == "--select") return select(folder, runs);
   return 2;
 }

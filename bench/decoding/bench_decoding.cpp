@@ -29,6 +29,15 @@ namespace {
 constexpr int kEach = 64;
 const QSize kPanel(80, 80);
 
+// The thumbnails of the files as the scan makes them, on all cores, from an empty shared cache
+// (so that no run finds what an earlier one stored).
+void makeThumbnails(const QStringList& files) {
+  QTemporaryDir cache;
+  QtConcurrent::blockingMap(files, [&](const QString& path) {
+    makeThumbnail(ThumbnailRequest{path, kPanel, Qt::white, 1, cache.path()});
+  });
+}
+
 bool writeBytes(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
@@ -48,7 +57,7 @@ QStringList writeCopies(const QDir& dir, const QString& stem, const QByteArray& 
 // this program's own memory (/proc's high-water mark, which starts anew at exec, where
 // getrusage's keeps what the parent held).
 int memoryRun(const QStringList& files) {
-  renderThumbnails(files, kPanel, Qt::white);
+  makeThumbnails(files);
   std::printf("%ld\n", peakRssKbOf(int(getpid())));
   return 0;
 }
@@ -112,14 +121,14 @@ int main(int argc, char** argv) {
 
   section(QStringLiteral(
       "decoding: files that claim more than they hold, memory of progressive photos"));
-  note(QStringLiteral(
-           "%1 of each through renderThumbnails (%2 x %3), on all cores; median of %4 run(s)")
+  note(QStringLiteral("%1 of each through the scan's makeThumbnail (%2 x %3), on all cores; median "
+                      "of %4 run(s)")
            .arg(kEach)
            .arg(kPanel.width())
            .arg(kPanel.height())
            .arg(runs));
   const auto scan = [&](const QStringList& files) {
-    return medianMs(runs, [&] { renderThumbnails(files, kPanel, Qt::white); }) / 1000;
+    return medianMs(runs, [&] { makeThumbnails(files); }) / 1000;
   };
   const double honest = scan(honestFiles);
   double manyScans = 0;
@@ -156,7 +165,6 @@ int main(int argc, char** argv) {
            .arg(progressive.size())
            .arg(QThread::idealThreadCount())
            .arg(memory.wallMs / 1000, 0, 'f', 1));
-  figure("peak RSS, thumbnails of the progressive photos", peakKb / 1024.0, "MB",
-         Aim::below(200));
+  figure("peak RSS, thumbnails of the progressive photos", peakKb / 1024.0, "MB", Aim::below(200));
   return 0;
 }

@@ -119,9 +119,9 @@ void OpenCommandLine(Tool& tool, const CommandLine& line) {
   QStringList selected;  // in the list's order, which the working list keeps
   QVector<int> rows;
   for (int k = 0; k < list.count(); ++k) {
-    if (!wanted.contains(list.itemTitle(k))) continue;
+    if (!wanted.contains(list.itemFileName(k))) continue;
     list.item(k)->setSelected(true);
-    selected.append(list.itemTitle(k));
+    selected.append(list.itemFileName(k));
     rows.append(k);
   }
   // The first file given that the list holds goes on show.

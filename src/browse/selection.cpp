@@ -40,7 +40,7 @@ void OnCurrentFileChanged(Tool& tool) {
   std::vector<bool> kept(old.size(), false);
   std::vector<PictureEntry> entries(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
-    const QString path = s.CurrentFolder + list.itemTitle(selected[i]);
+    const QString path = s.CurrentFolder + list.itemFileName(selected[i]);
     const auto known = oldBySource.constFind(path);
     if (known != oldBySource.constEnd() && !kept[*known]) {
       kept[*known] = true;

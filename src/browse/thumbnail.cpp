@@ -3,10 +3,12 @@
 #include "platform/files/file_io.h"
 #include "platform/pictures/picture_decoder.h"
 #include "platform/pictures/picture_format.h"
+#include "platform/thumbnails/exif_thumbnail.h"
+#include "platform/thumbnails/thumbnail_cache.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <QSemaphore>
-#include <QtConcurrent>
 
 #include <algorithm>
 #include <cstdint>
@@ -18,14 +20,49 @@ namespace {
 // Thumbnails are made side by side only while what they hold at once fits in
 // this budget: a folder of large scans must not decode one per core. A file
 // beyond the whole budget waits for the others and is made alone.
-constexpr int kParallelBudgetMiB = 512;
+constexpr int kParallelBudgetMiB = 144;
 
-// The file's bytes plus what decoding it to the panel takes.
-int memoryCostMiB(const QString& path, QSize panel) {
-  QFile file;
-  if (!openRegularFile(path, file)) return 1;
-  const int64_t bytes = file.size() + readPictureHeader(file).decodeBytes(panel);
+QSemaphore& decodeBudget() {
+  static QSemaphore budget(kParallelBudgetMiB);
+  return budget;
+}
+
+// The file's bytes plus what decoding it to the given size takes.
+int memoryCostMiB(int64_t fileBytes, const PictureHeader& header, QSize atLeast) {
+  const int64_t bytes = fileBytes + header.decodeBytes(atLeast);
   return int(std::clamp<int64_t>(bytes >> 20, 1, kParallelBudgetMiB));
+}
+
+QImage blankPanel(QSize panel, qreal ratio) {
+  QImage canvas(panel * ratio, QImage::Format_ARGB32_Premultiplied);
+  canvas.fill(Qt::transparent);
+  canvas.setDevicePixelRatio(ratio);
+  return canvas;
+}
+
+// The chosen image drawn where the fit mode puts a picture of pictureSize.
+QImage renderPicture(QImage picture, QSize pictureSize, QSize panel, const QColor& background,
+                     qreal ratio) {
+  QImage canvas = blankPanel(panel, ratio);
+  const QRect place = fitPicture(panel, pictureSize);
+  if (place.isEmpty() || picture.isNull()) return canvas;
+  const QSize device = place.size() * ratio;
+  if (picture.size() != device)
+    picture = picture.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  picture.setDevicePixelRatio(ratio);
+  QPainter painter(&canvas);
+  if (picture.hasAlphaChannel()) painter.fillRect(place, background);
+  painter.drawImage(place.topLeft(), picture);
+  return canvas;
+}
+
+// What a decode must cover: the drawn size, and the shared cache's size so
+// that the decode can go into the cache as well.
+QSize decodeTarget(QSize picture, QSize device, int cacheEdge) {
+  QSize box = picture;
+  if (box.width() > cacheEdge || box.height() > cacheEdge)
+    box = picture.scaled(cacheEdge, cacheEdge, Qt::KeepAspectRatio);
+  return box.expandedTo(device);
 }
 
 }  // namespace
@@ -65,32 +102,64 @@ QRect fitPicture(QSize panel, QSize picture) {
 }
 
 QImage renderThumbnail(const QByteArray& bytes, QSize panel, const QColor& background) {
-  QImage canvas(panel, QImage::Format_ARGB32_Premultiplied);
-  canvas.fill(Qt::transparent);
-  const QRect place = fitPicture(panel, readPictureSize(bytes));
-  if (place.isEmpty()) return canvas;
+  QBuffer device;
+  device.setData(bytes);
+  device.open(QIODevice::ReadOnly);
+  const PictureHeader header = readPictureHeader(device);
+  const QRect place = fitPicture(panel, header.size);
+  if (place.isEmpty()) return blankPanel(panel, 1);
   // A JPEG decodes at the smallest DCT scale that covers the drawn size.
-  QImage picture = decodePicture(bytes, place.size());
-  if (picture.isNull()) return canvas;
-  if (picture.size() != place.size())
-    picture = picture.scaled(place.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  QPainter painter(&canvas);
-  if (picture.hasAlphaChannel()) painter.fillRect(place, background);
-  painter.drawImage(place.topLeft(), picture);
-  return canvas;
+  return renderPicture(decodePicture(bytes, place.size(), header), header.size, panel, background,
+                       1);
 }
 
-QList<QImage> renderThumbnails(const QStringList& paths, QSize panel, const QColor& background) {
-  QSemaphore budget(kParallelBudgetMiB);
-  // Work items take a path and hand back an image, touching no widget.
-  return QtConcurrent::blockingMapped<QList<QImage>>(
-      paths, [&budget, panel, background](const QString& path) {
-        const int cost = memoryCostMiB(path, panel);
-        budget.acquire(cost);
-        QImage thumbnail = renderThumbnail(readWholeFile(path), panel, background);
-        budget.release(cost);
-        return thumbnail;
-      });
+QImage makeThumbnail(const ThumbnailRequest& request) {
+  const QSize panel = request.panel;
+  const qreal ratio = request.ratio;
+  const ThumbnailCache cache(request.cacheRoot);
+  const ThumbnailCache::Kind kind =
+      ratio > 1 ? ThumbnailCache::Kind::Large : ThumbnailCache::Kind::Normal;
+  const ThumbnailCache::Source source = ThumbnailCache::describe(request.path);
+  if (source.uri.isEmpty()) return blankPanel(panel, ratio);
+
+  const ThumbnailCache::Found cached = cache.find(source, kind);
+  if (!cached.image.isNull()) {
+    const QSize size = cached.pictureSize.isEmpty() ? cached.image.size() : cached.pictureSize;
+    return renderPicture(cached.image, size, panel, request.background, ratio);
+  }
+  if (cache.failed(source)) return blankPanel(panel, ratio);
+
+  QFile file;
+  if (!openRegularFile(request.path, file)) return blankPanel(panel, ratio);
+  const PictureHeader header = readPictureHeader(file);
+  const QSize device = fitPicture(panel, header.size).size() * ratio;
+  if (header.size.isEmpty()) {
+    cache.storeFailure(source);
+    return blankPanel(panel, ratio);
+  }
+  // A JPEG is read no further than its EXIF block when that holds a
+  // thumbnail of the right shape and about the size drawn.
+  if (header.format == PictureFormat::Jpeg && file.seek(0)) {
+    const QImage embedded = readExifThumbnail(file);
+    if (!embedded.isNull() && sameShape(embedded.size(), header.size) &&
+        embedded.width() * 10 >= device.width() * 9)
+      return renderPicture(embedded, header.size, panel, request.background, ratio);
+  }
+  file.close();
+
+  const QSize target = decodeTarget(header.size, device, ThumbnailCache::edge(kind));
+  const int cost = memoryCostMiB(source.size, header, target);
+  decodeBudget().acquire(cost);
+  QImage picture = decodePicture(readWholeFile(request.path), target, header);
+  decodeBudget().release(cost);
+  if (picture.isNull()) {
+    cache.storeFailure(source);
+    return blankPanel(panel, ratio);
+  }
+  // Thumbnails of the cache's own files are not cached again.
+  if (!request.path.startsWith(request.cacheRoot + QLatin1Char('/')))
+    cache.store(source, kind, picture, header.size);
+  return renderPicture(std::move(picture), header.size, panel, request.background, ratio);
 }
 
 }  // namespace yyf

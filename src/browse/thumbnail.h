@@ -3,10 +3,9 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
-#include <QList>
 #include <QRect>
 #include <QSize>
-#include <QStringList>
+#include <QString>
 
 namespace yyf {
 
@@ -21,9 +20,20 @@ QRect fitPicture(QSize panel, QSize picture);
 // that do not decode.
 QImage renderThumbnail(const QByteArray& bytes, QSize panel, const QColor& background);
 
-// renderThumbnail of each file, in the order given, on all cores. Each file
-// is read inside its own work item, so only the files being decoded at the
-// moment are held in memory.
-QList<QImage> renderThumbnails(const QStringList& paths, QSize panel, const QColor& background);
+// One thumbnail to make, by value, for a worker.
+struct ThumbnailRequest {
+  QString path;
+  QSize panel;  // logical pixels
+  QColor background;
+  qreal ratio = 1;    // device pixels per logical pixel
+  QString cacheRoot;  // the shared thumbnail cache
+};
+
+// The panel's image of the file, at the request's pixel ratio, from the
+// cheapest honest source: the shared cache while it is current, else a
+// JPEG's EXIF thumbnail when it has the picture's shape, else a scaled
+// decode, which then goes into the shared cache (or its failure does).
+// Touches no widget.
+QImage makeThumbnail(const ThumbnailRequest& request);
 
 }  // namespace yyf

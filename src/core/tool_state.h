@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/folder_scan_state.h"
 #include "core/picture_entry.h"
 
 #include <QString>
@@ -47,6 +48,7 @@ struct ToolState {
   bool AutoRotate = false;
   bool ShowBorder = false;
   int32_t Copies = 0;
+  FolderScanState Scan;  // thumbnails of the last scan still being made
 };
 
 }  // namespace yyf

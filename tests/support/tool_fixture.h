@@ -12,10 +12,19 @@
 #include <QDir>
 #include <QImage>
 #include <QString>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
 namespace yyf::testing {
+
+// Scans write to the desktop's shared thumbnail cache: tests keep theirs in
+// a folder of the test process's own.
+inline void useOwnThumbnailCache() {
+  static QTemporaryDir cache;
+  qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+}
 
 struct ToolFixture {
   // The window outlives the services: the printer component's windows hang
@@ -26,6 +35,7 @@ struct ToolFixture {
 
   // start = false leaves the window as defined, before start-up has run.
   explicit ToolFixture(bool start = true) {
+    useOwnThumbnailCache();
     services.attachPrinter(*window);
     BindEvents(tool);
     if (start) OnWindowCreated(tool);
@@ -34,6 +44,13 @@ struct ToolFixture {
   ToolState& state() { return tool.state; }
   MainWindow& w() { return *window; }
 };
+
+// A scan lists the names at once and makes the thumbnails afterwards: this
+// runs the event loop until pane 0 says the scan is complete.
+inline bool waitForScan(MainWindow& w, int timeoutMs = 120000) {
+  return QTest::qWaitFor([&] { return w.状态条->paneText(0) == QStringLiteral("读取完成！"); },
+                         timeoutMs);
+}
 
 // A picture of the given size, a gradient so that corners differ, written
 // in the format its suffix names.

@@ -20,9 +20,22 @@ DrawingPanel::DrawingPanel(const QColor& background, bool border, QWidget* paren
 
 void DrawingPanel::fitCanvas() {
   // Hidden panels get no resize events, so the canvas follows the size here.
-  if (canvas_.size() == size()) return;
-  canvas_ = QImage(size(), QImage::Format_RGB32);
+  // It has the screen's pixel density, so drawings stay sharp on HiDPI
+  // screens while every coordinate stays in logical pixels.
+  const qreal ratio = devicePixelRatioF();
+  if (canvas_.deviceIndependentSize() == QSizeF(size()) && canvas_.devicePixelRatio() == ratio)
+    return;
+  const QImage old = canvas_;
+  canvas_ = QImage(size() * ratio, QImage::Format_RGB32);
+  canvas_.setDevicePixelRatio(ratio);
   canvas_.fill(background_);
+  // Moved to a screen of another density, the drawing is kept until the
+  // owner draws it again.
+  if (!old.isNull() && old.deviceIndependentSize() == QSizeF(size())) {
+    QPainter painter(&canvas_);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(rect(), old);
+  }
 }
 
 void DrawingPanel::clear() {
@@ -35,9 +48,14 @@ void DrawingPanel::drawRectangle(int left, int top, int right, int bottom) {
   fitCanvas();
   if (right <= left || bottom <= top) return;
   QPainter painter(&canvas_);
-  painter.fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), Qt::white);
-  painter.setPen(QPen(Qt::black, 0));
-  painter.drawRect(QRect(QPoint(left, top), QPoint(right - 2, bottom - 2)));
+  const QRect area(QPoint(left, top), QPoint(right - 1, bottom - 1));
+  painter.fillRect(area, Qt::white);
+  // The outline as four one-pixel strips: one logical pixel wide at every
+  // pixel density.
+  painter.fillRect(QRect(area.left(), area.top(), area.width(), 1), Qt::black);
+  painter.fillRect(QRect(area.left(), area.bottom(), area.width(), 1), Qt::black);
+  painter.fillRect(QRect(area.left(), area.top(), 1, area.height()), Qt::black);
+  painter.fillRect(QRect(area.right(), area.top(), 1, area.height()), Qt::black);
   update();
 }
 

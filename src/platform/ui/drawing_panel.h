@@ -22,7 +22,8 @@ class DrawingPanel : public QWidget {
   // The picture scaled smoothly to width × height at (left, top).
   void drawPicture(const QImage& picture, int left, int top, int width, int height);
 
-  // The off-screen image: the panel's whole client area at natural size.
+  // The off-screen image: the panel's whole client area at natural size, in
+  // device pixels at the screen's pixel ratio.
   const QImage& canvas() {
     fitCanvas();
     return canvas_;

@@ -1,24 +1,182 @@
 #include "platform/ui/file_list_view.h"
 
+#include "platform/files/file_names.h"
+
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
 
 namespace yyf {
 
+namespace {
+
+constexpr int kIconEdge = 80;
+constexpr int kCellWidth = 100;
+constexpr int kGap = 4;
+
+// An item draws its icon from the list's image list when painted, so the
+// thumbnail is not held a second time as an icon.
+class FileItem : public QListWidgetItem {
+ public:
+  FileItem(const QString& fileName, const ImageList& icons)
+      : QListWidgetItem(displayFileName(fileName)), icons_(icons) {
+    setData(FileListView::kFileNameRole, fileName);
+  }
+
+  QVariant data(int role) const override {
+    if (role != Qt::DecorationRole) return QListWidgetItem::data(role);
+    const int k = image();
+    if (k < 0 || k >= icons_.count() || icons_.isEmpty(k)) return {};
+    return QIcon(QPixmap::fromImage(icons_.at(k)));
+  }
+
+  int image() const {
+    const QVariant k = QListWidgetItem::data(kImageRole);
+    return k.isValid() ? k.toInt() : -1;
+  }
+  void showImage(int image) { setData(kImageRole, image); }
+
+ private:
+  static constexpr int kImageRole = FileListView::kFileNameRole + 1;
+  const ImageList& icons_;
+};
+
+// The icon at the top of a fixed cell and the title below it on at most two
+// lines, broken between words where it can and anywhere where it must; only
+// what does not fit in two lines is elided.
+class FileItemDelegate : public QStyledItemDelegate {
+ public:
+  FileItemDelegate(QSize cell, QObject* parent) : QStyledItemDelegate(parent), cell_(cell) {}
+
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return cell_; }
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    const bool selected = opt.state & QStyle::State_Selected;
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+
+    const QRect iconRect(opt.rect.left() + (opt.rect.width() - kIconEdge) / 2,
+                         opt.rect.top() + kGap / 2, kIconEdge, kIconEdge);
+    if (!opt.icon.isNull())
+      opt.icon.paint(painter, iconRect, Qt::AlignCenter,
+                     selected ? QIcon::Selected : QIcon::Normal);
+
+    const QFontMetrics metrics(opt.font);
+    const int width = opt.rect.width() - kGap;
+    const QStringList lines = titleLines(opt.text, opt.font, width);
+    const QPalette::ColorGroup group =
+        opt.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+    painter->save();
+    painter->setFont(opt.font);
+    painter->setPen(
+        opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    int top = iconRect.bottom() + 1 + kGap;
+    for (const QString& line : lines) {
+      painter->drawText(QRect(opt.rect.left() + kGap / 2, top, width, metrics.height()),
+                        Qt::AlignHCenter | Qt::AlignTop, line);
+      top += metrics.lineSpacing();
+    }
+    painter->restore();
+    if (opt.state & QStyle::State_HasFocus) {
+      QStyleOptionFocusRect focus;
+      focus.QStyleOption::operator=(opt);
+      focus.rect = opt.rect;
+      style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+    }
+  }
+
+ private:
+  QSize cell_;
+};
+
+}  // namespace
+
+QStringList titleLines(const QString& text, const QFont& font, int width) {
+  QTextLayout layout(text, font);
+  QTextOption wrap;
+  wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(wrap);
+  layout.beginLayout();
+  QTextLine first = layout.createLine();
+  if (!first.isValid()) {
+    layout.endLayout();
+    return {};
+  }
+  first.setLineWidth(width);
+  const int firstLength = first.textLength();
+  layout.endLayout();
+  QStringList lines{text.left(firstLength)};
+  const QString rest = text.mid(firstLength);
+  if (!rest.isEmpty()) lines.append(QFontMetrics(font).elidedText(rest, Qt::ElideRight, width));
+  return lines;
+}
+
+void ImageList::reserveSlots(int count) {
+  images_.resize(count);
+}
+
+ImageList::Stored ImageList::compact(const QImage& picture) const {
+  Stored stored;
+  stored.ratio = picture.devicePixelRatio();
+  const QSize device = size_ * stored.ratio;
+  const QImage image = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const int w = qMin(device.width(), image.width());
+  const int h = qMin(device.height(), image.height());
+  // The bounds of what is not transparent, and whether all of it is opaque.
+  int left = w, right = -1, top = h, bottom = -1;
+  bool opaque = true;
+  for (int y = 0; y < h; ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < w; ++x) {
+      const int alpha = qAlpha(row[x]);
+      if (alpha == 0) continue;
+      if (alpha != 255) opaque = false;
+      left = qMin(left, x);
+      right = qMax(right, x);
+      top = qMin(top, y);
+      bottom = qMax(bottom, y);
+    }
+  }
+  if (right < 0) return stored;
+  stored.offset = QPoint(left, top);
+  QImage part = image.copy(left, top, right - left + 1, bottom - top + 1);
+  part.setDevicePixelRatio(1);  // offsets and parts are both device pixels
+  // Three bytes a pixel where nothing in the bounds is see-through.
+  stored.part = opaque ? part.convertToFormat(QImage::Format_RGB888) : part;
+  return stored;
+}
+
 int ImageList::add(const QImage& picture) {
-  QImage image(size_, QImage::Format_ARGB32_Premultiplied);
+  images_.append(compact(picture));
+  return count() - 1;
+}
+
+void ImageList::set(int index, const QImage& picture) {
+  if (index < 0 || index >= count()) return;
+  images_[index] = compact(picture);
+}
+
+QImage ImageList::at(int index) const {
+  const Stored& stored = images_.at(index);
+  QImage image(size_ * stored.ratio, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
-  QPainter painter(&image);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.drawImage(0, 0, picture);
-  painter.end();
-  images_.append(image);
-  return images_.size() - 1;
+  if (!stored.part.isNull()) {
+    QPainter painter(&image);
+    painter.drawImage(stored.offset, stored.part);
+  }
+  image.setDevicePixelRatio(stored.ratio);
+  return image;
 }
 
 FileListView::FileListView(QWidget* parent) : QListWidget(parent) {
   setViewMode(QListView::IconMode);
-  setIconSize(QSize(80, 80));
+  setIconSize(QSize(kIconEdge, kIconEdge));
   setResizeMode(QListView::Adjust);
   setMovement(QListView::Static);
   setWrapping(true);
@@ -27,6 +185,10 @@ FileListView::FileListView(QWidget* parent) : QListWidget(parent) {
   setSortingEnabled(false);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setUniformItemSizes(true);
+  // Cells fit the icon and two lines of title, whatever the names.
+  const QSize cell(kCellWidth, kGap + kIconEdge + kGap + 2 * fontMetrics().lineSpacing() + kGap);
+  setGridSize(cell);
+  setItemDelegate(new FileItemDelegate(cell, this));
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   QPalette colours = palette();
   colours.setColor(QPalette::Base, Qt::white);
@@ -100,19 +262,28 @@ void FileListView::deleteAllItems() {
   quiet_ = false;
 }
 
-int FileListView::appendItem(const QString& title) {
-  addItem(title);
+int FileListView::appendItem(const QString& fileName) {
+  addItem(new FileItem(fileName, icons_));
   return count() - 1;
 }
 
 void FileListView::setIconList(const ImageList& images) {
   icons_ = images;
+  viewport()->update();
 }
 
 void FileListView::setItemIcon(int itemIndex, int image) {
-  QListWidgetItem* entry = item(itemIndex);
+  auto* entry = static_cast<FileItem*>(item(itemIndex));
   if (!entry || image < 0 || image >= icons_.count()) return;
-  entry->setIcon(QIcon(QPixmap::fromImage(icons_.at(image))));
+  entry->showImage(image);
+}
+
+void FileListView::fillImage(int image, const QImage& picture) {
+  if (image < 0 || image >= icons_.count()) return;
+  icons_.set(image, picture);
+  // The scan shows image k in item k.
+  auto* entry = static_cast<FileItem*>(item(image));
+  if (entry && entry->image() == image) viewport()->update(visualItemRect(entry));
 }
 
 int FileListView::firstSelected() const {
@@ -134,6 +305,24 @@ QVector<int> FileListView::selectedItemIndexes() const {
 QString FileListView::itemTitle(int itemIndex) const {
   const QListWidgetItem* entry = item(itemIndex);
   return entry ? entry->text() : QString();
+}
+
+QString FileListView::itemFileName(int itemIndex) const {
+  const QListWidgetItem* entry = item(itemIndex);
+  return entry ? entry->data(kFileNameRole).toString() : QString();
+}
+
+std::pair<int, int> FileListView::visibleItems() const {
+  if (count() == 0) return {-1, -1};
+  const QRect area = viewport()->rect();
+  const QSize cell = gridSize();
+  // The cells in the top-left and bottom-right corners bound what is shown;
+  // a corner past the last item counts as the last item.
+  const QModelIndex first = indexAt(QPoint(cell.width() / 2, cell.height() / 2));
+  QModelIndex last = indexAt(area.bottomRight() - QPoint(cell.width() / 2, cell.height() / 2));
+  if (!first.isValid()) return {-1, -1};
+  const int lastRow = last.isValid() ? last.row() : count() - 1;
+  return {first.row(), qMax(first.row(), lastRow)};
 }
 
 }  // namespace yyf

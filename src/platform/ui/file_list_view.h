@@ -2,27 +2,52 @@
 
 #include <QImage>
 #include <QListWidget>
+#include <QPoint>
 #include <QVector>
+
+#include <utility>
 
 namespace yyf {
 
-// Images of one size, added one at a time; a larger picture keeps only its
-// top-left corner.
+// Images of one size in logical pixels, added one at a time or filled into
+// slots reserved beforehand; a larger picture keeps only its top-left corner.
+// Each image is held once and only as far as it is not transparent: a
+// folder of thousands of thumbnails must not hold thousands of full icons.
 class ImageList {
  public:
   explicit ImageList(QSize imageSize = QSize(80, 80)) : size_(imageSize) {}
 
   int add(const QImage& picture);
-  int count() const { return images_.size(); }
-  const QImage& at(int index) const { return images_.at(index); }
+  // Slots for images still to come; they hold nothing and read as empty.
+  void reserveSlots(int count);
+  void set(int index, const QImage& picture);
+  int count() const { return int(images_.size()); }
+  // The whole image, at the device pixel ratio it was added with;
+  // transparent where nothing was drawn.
+  QImage at(int index) const;
+  bool isEmpty(int index) const { return images_.at(index).part.isNull(); }
   QSize imageSize() const { return size_; }
 
  private:
+  struct Stored {
+    QImage part;    // the opaque bounds, device pixels
+    QPoint offset;  // where the part lies, device pixels
+    qreal ratio = 1;
+  };
+  Stored compact(const QImage& picture) const;
+
   QSize size_;
-  QVector<QImage> images_;
+  QVector<Stored> images_;
 };
 
-// Large-icon list with several items selectable at once. currentFileChanged
+// A title as the list draws it under an icon of the given width: broken
+// between words where it can and anywhere where it must, on two lines at
+// most; only what does not fit in two lines is elided.
+QStringList titleLines(const QString& title, const QFont& font, int width);
+
+// Large-icon list with several items selectable at once. Items show the name
+// as the user reads it, wrapped to two lines under the icon, in cells of one
+// fixed size; they keep the real name for opening the file. currentFileChanged
 // fires once for every input that changes the selection or moves the focus
 // to another item (click, Ctrl+ and Shift+click, keys, rubber band), after
 // the list has applied all of that input; a mouse gesture counts when its
@@ -34,16 +59,25 @@ class FileListView : public QListWidget {
  public:
   explicit FileListView(QWidget* parent);
 
+  static constexpr int kFileNameRole = Qt::UserRole;
+
   void deleteAllItems();
-  int appendItem(const QString& title);
+  // The title shown is the name as displayFileName decodes it.
+  int appendItem(const QString& fileName);
   void setIconList(const ImageList& images);
   void setItemIcon(int item, int image);
+  // Fills a slot of the icon list as its image arrives; items showing it
+  // repaint.
+  void fillImage(int image, const QImage& picture);
   const ImageList& iconList() const { return icons_; }
 
   int firstSelected() const;                 // -1 when none
   int currentItemIndex() const;              // the focused item; -1 when none
   QVector<int> selectedItemIndexes() const;  // ascending
   QString itemTitle(int item) const;
+  QString itemFileName(int item) const;  // the real name, as the folder holds it
+  // The items the viewport shows, first and last; -1, -1 when none.
+  std::pair<int, int> visibleItems() const;
 
  signals:
   void currentFileChanged();

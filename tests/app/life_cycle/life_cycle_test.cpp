@@ -47,7 +47,7 @@ class LifeCycleTest : public QObject {
     QString root = QStorageInfo(QDir::currentPath()).rootPath();
     if (!root.endsWith('/')) root += '/';
     QCOMPARE(s.CurrentFolder, root);
-    QCOMPARE(w.状态条->paneText(0), QStringLiteral("读取完成！"));
+    QVERIFY(yyf::testing::waitForScan(w));
     QVERIFY(w.单选框_纵向->isChecked());
     QCOMPARE(w.组合框_纸张->selection(), 0);
     QCOMPARE(w.组合框_打印方案->selection(), 0);

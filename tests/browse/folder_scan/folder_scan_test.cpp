@@ -1,6 +1,10 @@
 #include "browse/folder_scan.h"
 
+#include "platform/files/file_io.h"
+#include "platform/files/file_names.h"
 #include "platform/pictures/picture_fixtures.h"
+#include "platform/thumbnails/thumbnail_cache.h"
+#include "support/exif_fixture.h"
 #include "support/tool_fixture.h"
 
 #include <QStorageInfo>
@@ -10,6 +14,7 @@
 
 using namespace yyf;
 using yyf::testing::ToolFixture;
+using yyf::testing::waitForScan;
 
 namespace {
 
@@ -55,6 +60,22 @@ void make(const QString& folder, const QStringList& entries) {
 void scan(ToolFixture& f, const QString& folder) {
   f.w().目录框1->writeCurrentDirectory(folder);
   ScanFolder(f.tool);
+  QVERIFY(waitForScan(f.w()));
+}
+
+int modeOf(const QString& path) {
+  struct stat st;
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return -1;
+  return int(st.st_mode & 07777);
+}
+
+QColor colourAt(const QImage& image, QPoint p) {
+  return image.pixelColor(p);
+}
+
+bool near(QColor got, QColor want, int tolerance = 16) {
+  return qAbs(got.red() - want.red()) < tolerance && qAbs(got.green() - want.green()) < tolerance &&
+         qAbs(got.blue() - want.blue()) < tolerance;
 }
 
 QStringList titles(const FileListView& list) {
@@ -184,17 +205,17 @@ class FolderScanTest : public QObject {
     }
   }
 
-  // Pane 0 counts the files one by one and ends with the completion text.
-  // Items are appended as they are counted; the icon list of the previous
-  // scan stays until the scan ends.
+  // The names are listed when the scan returns; pane 0 then counts the
+  // thumbnails as they arrive and ends with the completion text.
   void progressTexts() {
     QTemporaryDir before;
     QTemporaryDir dir;
     make(before.path(), {"old1.png", "old2.png"});
-    QStringList expected;
+    QStringList expected{QStringLiteral("正在读取...0")};
+    QStringList names;
     for (int k = 1; k <= 12; ++k) {
-      writeSolid(dir.filePath(QStringLiteral("p%1.png").arg(k, 2, 10, QChar('0'))), QSize(30, 20),
-                 Qt::blue);
+      names.append(QStringLiteral("p%1.png").arg(k, 2, 10, QChar('0')));
+      writeSolid(dir.filePath(names.last()), QSize(30, 20), Qt::blue);
       expected.append(QStringLiteral("正在读取...") + QString::number(k));
     }
     expected.append(QStringLiteral("读取完成！"));
@@ -202,22 +223,309 @@ class FolderScanTest : public QObject {
     scan(f, before.path());
     const FileListView& list = *f.w().超级列表框_文件;
     QStringList texts;
-    QList<int> itemCounts;
-    QList<int> iconCounts;
     connect(f.w().状态条, &StatusBar::paneTextWritten, this, [&](int pane, const QString& text) {
-      if (pane != 0) return;
-      texts.append(text);
-      itemCounts.append(list.count());
-      iconCounts.append(list.iconList().count());
+      if (pane == 0) texts.append(text);
     });
-    scan(f, dir.path());
-    QCOMPARE(texts, expected);
-    for (int k = 0; k < 12; ++k) {
-      QCOMPARE(itemCounts[k], k + 1);
-      QCOMPARE(iconCounts[k], 2);
-    }
+    f.w().目录框1->writeCurrentDirectory(dir.path());
+    ScanFolder(f.tool);
+    QCOMPARE(titles(list), names);
     QCOMPARE(list.iconList().count(), 12);
-    QCOMPARE(list.count(), 12);
+    QCOMPARE(texts, QStringList{expected.first()});
+    QVERIFY(waitForScan(f.w()));
+    QCOMPARE(texts, expected);
+    for (int k = 0; k < 12; ++k) QVERIFY(!list.iconList().isEmpty(k));
+  }
+
+  // Opening another folder while thumbnails are still coming: none of the
+  // old folder's lands in the new list, and the count is the new folder's.
+  void newScanCancelsTheOld() {
+    QTemporaryDir old;
+    QTemporaryDir next;
+    for (int k = 0; k < 200; ++k)
+      writeSolid(old.filePath(QStringLiteral("o%1.jpg").arg(k, 3, 10, QChar('0'))), QSize(900, 600),
+                 Qt::red);
+    for (int k = 0; k < 5; ++k)
+      writeSolid(next.filePath(QStringLiteral("n%1.png").arg(k)), QSize(40, 40), Qt::blue);
+    ToolFixture f(false);
+    QStringList texts;
+    connect(f.w().状态条, &StatusBar::paneTextWritten, this, [&](int pane, const QString& text) {
+      if (pane == 0) texts.append(text);
+    });
+    f.w().目录框1->writeCurrentDirectory(old.path());
+    ScanFolder(f.tool);
+    QTest::qWait(5);
+    f.w().目录框1->writeCurrentDirectory(next.path());
+    texts.clear();
+    ScanFolder(f.tool);
+    QVERIFY(waitForScan(f.w()));
+    // Results of the old scan that were on their way are dropped as well.
+    QTest::qWait(300);
+    const FileListView& list = *f.w().超级列表框_文件;
+    QCOMPARE(list.count(), 5);
+    for (int k = 0; k < 5; ++k) QVERIFY(near(colourAt(iconOf(list, k), QPoint(40, 40)), Qt::blue));
+    QCOMPARE(texts.last(), QStringLiteral("读取完成！"));
+    QCOMPARE(texts.size(), 7);
+  }
+
+  // Thumbnails come for the items on screen first: scrolled to the end of a
+  // long folder, the last items are there long before the whole folder is.
+  void visibleItemsFirst() {
+    QTemporaryDir dir;
+    const int n = 600;
+    for (int k = 0; k < n; ++k)
+      writeSolid(dir.filePath(QStringLiteral("v%1.jpg").arg(k, 3, 10, QChar('0'))),
+                 QSize(1200, 900), Qt::darkCyan);
+    ToolFixture f(false);
+    f.w().show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    FileListView& list = *f.w().超级列表框_文件;
+    f.w().目录框1->writeCurrentDirectory(dir.path());
+    ScanFolder(f.tool);
+    QCOMPARE(list.count(), n);
+    list.scrollToBottom();
+    QVERIFY(QTest::qWaitFor([&] { return !list.iconList().isEmpty(n - 1); }, 60000));
+    const int done = f.w().状态条->paneText(0).mid(QStringLiteral("正在读取...").size()).toInt();
+    QVERIFY2(done < n / 2, qPrintable(QString::number(done)));
+    QVERIFY(waitForScan(f.w()));
+  }
+
+  // The list answers while the scan runs: an item whose thumbnail has not
+  // come yet can be picked, previewed and its size read. Every worker is
+  // held busy first, so that no thumbnail can come before the pick.
+  void pickingBeforeTheThumbnail() {
+    QTemporaryDir dir;
+    for (int k = 0; k < 20; ++k)
+      writeSolid(dir.filePath(QStringLiteral("s%1.jpg").arg(k, 2, 10, QChar('0'))), QSize(300, 400),
+                 Qt::darkRed);
+    ToolFixture f;
+    QVERIFY(waitForScan(f.w()));
+    f.w().show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    BackgroundWork& workers = f.state().Scan.Workers;
+    QSemaphore started;
+    QSemaphore release;
+    for (int k = 0; k < workers.threads(); ++k)
+      workers.run(
+          [&] {
+            started.release();
+            release.acquire();
+            return QImage();
+          },
+          [](QImage) {});
+    QVERIFY(started.tryAcquire(workers.threads(), 10000));
+
+    f.w().目录框1->writeCurrentDirectory(dir.path());
+    ScanFolder(f.tool);
+    FileListView& list = *f.w().超级列表框_文件;
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                      list.visualItemRect(list.item(19)).center());
+    QCOMPARE(f.state().PictureFiles.count(), 1);
+    QCOMPARE(f.state().PictureFiles.at(1).Path, dir.filePath("s19.jpg"));
+    QCOMPARE(f.w().状态条->paneText(2), QStringLiteral("400×300"));
+    QCOMPARE(f.w().状态条->paneText(0), QStringLiteral("正在读取...0"));
+    for (int k = 0; k < list.count(); ++k) QVERIFY(list.iconList().isEmpty(k));
+    release.release(workers.threads());
+    QVERIFY(waitForScan(f.w()));
+    for (int k = 0; k < list.count(); ++k) QVERIFY(!list.iconList().isEmpty(k));
+  }
+
+  // A name that is not UTF-8 is shown decoded and opened by its bytes.
+  void namesThatAreNotUtf8() {
+    QTemporaryDir dir;
+    const QByteArray gbk("\xd5\xd5\xc6\xac.jpg");  // 照片 in GBK
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    QVERIFY(writeFile(dir.path() + "/" + fileNameFromBytes(gbk), yyf::testing::jpegBytes(image)));
+    ToolFixture f(false);
+    scan(f, dir.path());
+    const FileListView& list = *f.w().超级列表框_文件;
+    QCOMPARE(list.count(), 1);
+    QCOMPARE(list.itemTitle(0), QStringLiteral("照片.jpg"));
+    QCOMPARE(fileNameToBytes(list.itemFileName(0)), gbk);
+    QVERIFY(near(colourAt(iconOf(list, 0), QPoint(40, 40)), Qt::magenta, 24));
+    // Qt's own directory walk cannot see the name to remove it.
+    QVERIFY(deleteFile(dir.path() + "/" + fileNameFromBytes(gbk)));
+  }
+
+  // A JPEG's own EXIF thumbnail stands in for a decode when it has the
+  // picture's shape, turned as the picture is; the picture is green, its
+  // embedded thumbnail red on the left and blue on the right.
+  void exifThumbnail_data() {
+    QTest::addColumn<QSize>("thumbnail");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<bool>("used");
+    QTest::addColumn<QPoint>("redAt");  // in the 80 × 80 icon
+    QTest::newRow("same shape") << QSize(160, 120) << 0 << true << QPoint(20, 40);
+    QTest::newRow("within 1 %") << QSize(160, 119) << 1 << true << QPoint(20, 40);
+    QTest::newRow("cropped photo, old thumbnail") << QSize(160, 90) << 0 << false << QPoint();
+    QTest::newRow("turned clockwise") << QSize(160, 120) << 6 << true << QPoint(40, 20);
+    QTest::newRow("turned anticlockwise") << QSize(160, 120) << 8 << true << QPoint(40, 70);
+  }
+
+  void exifThumbnail() {
+    QFETCH(QSize, thumbnail);
+    QFETCH(int, orientation);
+    QFETCH(bool, used);
+    QFETCH(QPoint, redAt);
+    QImage picture(800, 600, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QImage small(thumbnail, QImage::Format_RGB32);
+    small.fill(Qt::blue);
+    for (int y = 0; y < small.height(); ++y)
+      for (int x = 0; x < small.width() / 2; ++x) small.setPixel(x, y, qRgb(255, 0, 0));
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("photo.jpg"),
+                      yyf::testing::withExif(yyf::testing::jpegBytes(picture),
+                                             yyf::testing::jpegBytes(small), orientation)));
+    ToolFixture f(false);
+    scan(f, dir.path());
+    const QImage icon = iconOf(*f.w().超级列表框_文件, 0);
+    if (!used) {
+      QVERIFY(near(colourAt(icon, QPoint(40, 40)), Qt::green));
+      return;
+    }
+    QVERIFY(near(colourAt(icon, redAt), Qt::red, 40));
+    const QPoint blueAt(redAt.x() == 40 ? 40 : 60, redAt.x() == 40 ? 90 - redAt.y() : 40);
+    QVERIFY(near(colourAt(icon, blueAt), Qt::blue, 40));
+    // Turned pictures are tall: the panel around them is transparent.
+    const bool tall = orientation >= 5;
+    QCOMPARE(qAlpha(icon.pixel(5, 40)), tall ? 0 : 255);
+  }
+
+  // What the scan decodes goes into the shared cache as the desktop's
+  // thumbnail rules say, and the next visit takes it from there while it is
+  // current.
+  void sharedThumbnailCache() {
+    QTemporaryDir dir;
+    QTemporaryDir cacheHome;
+    ToolFixture f(false);
+    const QByteArray saved = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome.path()));
+    const QString path = dir.filePath("a photo #1.png");
+    writeSolid(path, QSize(400, 300), Qt::green);
+    make(dir.path(), {"broken.jpg:text"});
+    scan(f, dir.path());
+
+    const QString root = cacheHome.path() + "/thumbnails";
+    const ThumbnailCache cache(root);
+    const ThumbnailCache::Source source = ThumbnailCache::describe(path);
+    QCOMPARE(source.uri, QUrl::fromLocalFile(path).toEncoded());
+    const QString entry = cache.pathFor(source, ThumbnailCache::Kind::Normal);
+    QImage stored(entry);
+    QCOMPARE(stored.size(), QSize(128, 96));
+    QCOMPARE(stored.text("Thumb::URI").toLatin1(), source.uri);
+    QCOMPARE(stored.text("Thumb::MTime").toLongLong(), source.mtime);
+    QCOMPARE(stored.text("Thumb::Size").toLongLong(), source.size);
+    QVERIFY(!stored.text("Software").isEmpty());
+    QCOMPARE(modeOf(entry), 0600);
+    for (const QString& folder :
+         {root, root + "/normal", root + "/fail", root + "/fail/yinyingfang"})
+      QCOMPARE(modeOf(folder), 0700);
+    QVERIFY(
+        QFile::exists(cache.failurePathFor(ThumbnailCache::describe(dir.filePath("broken.jpg")))));
+    QCOMPARE(QDir(root + "/normal").entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    // A cache entry of another colour shows that the next visit reads it.
+    stored.fill(Qt::magenta);
+    QVERIFY(stored.save(entry, "png"));
+    scan(f, dir.path());
+    QVERIFY(near(colourAt(iconOf(*f.w().超级列表框_文件, 1), QPoint(40, 40)), Qt::magenta));
+    // Once the file changes, the entry no longer describes it.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                             QFileDevice::FileModificationTime));
+    file.close();
+    scan(f, dir.path());
+    QVERIFY(near(colourAt(iconOf(*f.w().超级列表框_文件, 1), QPoint(40, 40)), Qt::green));
+    qputenv("XDG_CACHE_HOME", saved);
+  }
+
+  void fileUris_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << "a.jpg";
+    QTest::newRow("space and hash") << "a b#c.jpg";
+    QTest::newRow("reserved") << "x;y=z&w+v,u@t!s'(r)*$.jpg";
+    QTest::newRow("percent") << "100%.jpg";
+    QTest::newRow("Chinese") << QStringLiteral("照片.jpg");
+  }
+
+  // The cache's names are those every desktop program computes.
+  void fileUris() {
+    QFETCH(QString, name);
+    const QString path = "/tmp/dir/" + name;
+    QCOMPARE(ThumbnailCache::fileUri(path), QUrl::fromLocalFile(path).toEncoded());
+  }
+
+  // Titles wrap to two lines under the icon; only a third line's worth is
+  // elided.
+  void titlesOnTwoLines_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("elided");
+    QTest::newRow("short") << "a.jpg" << 1 << false;
+    QTest::newRow("one long word") << "IMG_20231015_1234.jpg" << 2 << false;
+    QTest::newRow("words") << QStringLiteral("海边 日落 照片.jpg") << 2 << false;
+    QTest::newRow("beyond two lines")
+        << "IMG_20231015_123456789_HDR_portrait_edited_copy_final.jpg" << 2 << true;
+  }
+
+  void titlesOnTwoLines() {
+    QFETCH(QString, title);
+    QFETCH(int, lines);
+    QFETCH(bool, elided);
+    QFont font;
+    const QFontMetrics metrics(font);
+    const int width = 96;
+    // Fixtures sized to the font: the wrapped rows need a line and a half, the
+    // elided one three.
+    const QStringList got = titleLines(title, font, width);
+    QCOMPARE(got.size(), lines);
+    for (const QString& line : got) QVERIFY(metrics.horizontalAdvance(line) <= width);
+    if (!elided) {
+      QCOMPARE(got.join(QString()), title);
+    } else {
+      QVERIFY(got.last().endsWith(QChar(0x2026)));
+      QVERIFY(title.startsWith(got.first() + got.last().chopped(1)));
+    }
+  }
+
+  // Every cell has the one size the icon and two lines need, however long
+  // the first name: a row holds as many cells as the width allows.
+  void cellsSizedForTheIcon() {
+    QTemporaryDir dir;
+    writeSolid(dir.filePath("IMG_20231015_123456789_HDR_portrait_edited_copy_final.jpg"),
+               QSize(30, 20), Qt::red);
+    for (int k = 0; k < 20; ++k)
+      writeSolid(dir.filePath(QStringLiteral("p%1.png").arg(k)), QSize(30, 20), Qt::blue);
+    ToolFixture f(false);
+    f.w().show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    scan(f, dir.path());
+    FileListView& list = *f.w().超级列表框_文件;
+    const QSize cell = list.gridSize();
+    QVERIFY(cell.width() >= 80 && cell.width() < 120);
+    QVERIFY(cell.height() >= 80 + 2 * list.fontMetrics().lineSpacing());
+    int firstRow = 0;
+    for (int k = 0; k < list.count(); ++k) {
+      const QRect r = list.visualItemRect(list.item(k));
+      QCOMPARE(r.size(), cell);
+      if (r.top() == list.visualItemRect(list.item(0)).top()) ++firstRow;
+    }
+    QCOMPARE(firstRow, list.viewport()->width() / cell.width());
+  }
+
+  // A name that is not UTF-8 keeps its own bytes in its URI; a relative
+  // cache home is no cache home.
+  void cacheNamesFromBytes() {
+    QCOMPARE(ThumbnailCache::fileUri("/p/" + fileNameFromBytes("\xd5\xd5 1.jpg")),
+             QByteArray("file:///p/%D5%D5%201.jpg"));
+    const QByteArray saved = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", "relative/cache");
+    QCOMPARE(ThumbnailCache::defaultRoot(), QDir::homePath() + "/.cache/thumbnails");
+    qputenv("XDG_CACHE_HOME", "/some/cache");
+    QCOMPARE(ThumbnailCache::defaultRoot(), QStringLiteral("/some/cache/thumbnails"));
+    qputenv("XDG_CACHE_HOME", saved);
   }
 
   void folderPathEndsInSeparator_data() {
@@ -287,6 +595,7 @@ class FolderScanTest : public QObject {
     }
     QCOMPARE(f.state().CurrentFolder, dir.filePath("sub") + "/");
     QCOMPARE(titles(*f.w().超级列表框_文件), QStringList{"inner.png"});
+    QVERIFY(waitForScan(f.w()));
   }
 
   // Start-up finds no drive z: and scans the root of the working directory's
@@ -298,7 +607,7 @@ class FolderScanTest : public QObject {
     if (!root.endsWith('/')) root += '/';
     QCOMPARE(f.state().CurrentFolder, root);
     QCOMPARE(f.w().目录框1->currentDirectory(), root);
-    QCOMPARE(f.w().状态条->paneText(0), QStringLiteral("读取完成！"));
+    QVERIFY(waitForScan(f.w()));
 
     QVERIFY(drives.count() > 0);
     const int pick = drives.count() - 1;

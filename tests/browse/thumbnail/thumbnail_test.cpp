@@ -169,22 +169,21 @@ class ThumbnailTest : public QObject {
     QVERIFY(transparentOutside(thumbnail, QRect()));
   }
 
-  // Decoded on several cores, the images still come back in the order of the
-  // paths; a file that cannot be read gives an empty one in its place, and
-  // one that claims to be huge waits for the others and is made alone.
-  void manyFilesKeepTheirOrder() {
+  // With nothing cached and no EXIF thumbnail, a file's thumbnail is its
+  // rendering; a file that cannot be read gives an empty one, and one that
+  // claims to be huge is refused without decoding the claim.
+  void filesWithoutCacheAreRendered() {
     QCOMPARE(readPictureSize(hugePngHeader()), QSize(12000, 12000));
     QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QStringList paths;
-    QList<QImage> expected;
+    QTemporaryDir cache;
+    QVERIFY(dir.isValid() && cache.isValid());
     for (int k = 0; k < 40; ++k) {
       const QString path = dir.filePath(QStringLiteral("%1.png").arg(k));
       QByteArray bytes;
       if (k % 13 == 8) {
         bytes = hugePngHeader();
       } else if (k % 13 != 5) {
-        QImage image(30 + k, 20 + 2 * k, QImage::Format_RGB32);
+        QImage image(30 + 4 * k, 20 + 5 * k, QImage::Format_RGB32);
         image.fill(QColor::fromHsv(k * 9, 255, 255));
         bytes = encoded(image, "png");
       }
@@ -193,12 +192,9 @@ class ThumbnailTest : public QObject {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
       }
-      paths.append(path);
-      expected.append(renderThumbnail(bytes, kPanel, kButtonFace));
+      const ThumbnailRequest request{path, kPanel, kButtonFace, 1, cache.path()};
+      QCOMPARE(makeThumbnail(request), renderThumbnail(bytes, kPanel, kButtonFace));
     }
-    const QList<QImage> images = renderThumbnails(paths, kPanel, kButtonFace);
-    QCOMPARE(images.size(), expected.size());
-    for (int k = 0; k < images.size(); ++k) QCOMPARE(images[k], expected[k]);
   }
 };
 

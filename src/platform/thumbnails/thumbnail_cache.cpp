@@ -1,0 +1,179 @@
+#include "platform/thumbnails/thumbnail_cache.h"
+
+#include "platform/files/file_io.h"
+#include "platform/files/file_names.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+
+namespace yyf {
+
+namespace {
+
+const char kAppName[] = "yinyingfang";
+
+QString folderOf(ThumbnailCache::Kind kind) {
+  return kind == ThumbnailCache::Kind::Large ? QStringLiteral("large") : QStringLiteral("normal");
+}
+
+QString md5Name(const QByteArray& uri) {
+  return QString::fromLatin1(QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex()) +
+         QStringLiteral(".png");
+}
+
+// Each folder from the cache root down, owner only; an existing folder is
+// left as its owner set it.
+bool makeFolders(const QString& root, const QStringList& below) {
+  QString path = root;
+  if (::mkdir(fileNameToBytes(path).constData(), 0700) != 0 && errno != EEXIST) return false;
+  for (const QString& part : below) {
+    path += QLatin1Char('/') + part;
+    if (::mkdir(fileNameToBytes(path).constData(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  return true;
+}
+
+// A thumbnail is current only for the very version of the file it names.
+bool describes(const QImage& image, const ThumbnailCache::Source& source) {
+  if (image.text(QStringLiteral("Thumb::URI")).toLatin1() != source.uri) return false;
+  bool ok = false;
+  if (image.text(QStringLiteral("Thumb::MTime")).toLongLong(&ok) != source.mtime || !ok)
+    return false;
+  const QString size = image.text(QStringLiteral("Thumb::Size"));
+  return size.isEmpty() || size.toLongLong() == source.size;
+}
+
+// Cache entries are files anyone could have put there: read with a size cap.
+QImage readEntry(const QString& path, int maxEdge) {
+  QFile file;
+  if (!openRegularFile(path, file)) return {};
+  QImageReader reader(&file, "png");
+  const QSize size = reader.size();
+  if (!size.isValid() || size.width() > maxEdge || size.height() > maxEdge) return {};
+  return reader.read();
+}
+
+}  // namespace
+
+QString ThumbnailCache::defaultRoot() {
+  const QByteArray xdg = qgetenv("XDG_CACHE_HOME");
+  // The base-directory rules ignore relative paths.
+  const QString base =
+      xdg.startsWith('/') ? fileNameFromBytes(xdg) : QDir::homePath() + QStringLiteral("/.cache");
+  return base + QStringLiteral("/thumbnails");
+}
+
+QByteArray ThumbnailCache::fileUri(const QString& absolutePath) {
+  // The same escaping as QUrl gives a UTF-8 path, applied to the bytes
+  // themselves, so a name that is not UTF-8 keeps its own URI.
+  return QByteArrayLiteral("file://") +
+         fileNameToBytes(absolutePath).toPercentEncoding("/!$&'()*+,;=:@");
+}
+
+ThumbnailCache::Source ThumbnailCache::describe(const QString& path) {
+  Source source;
+  struct stat st;
+  const QByteArray bytes = fileNameToBytes(QDir::cleanPath(QDir(path).absolutePath()));
+  if (::stat(bytes.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return source;
+  source.uri = fileUri(fileNameFromBytes(bytes));
+  source.mtime = st.st_mtim.tv_sec;
+  source.size = st.st_size;
+  return source;
+}
+
+QString ThumbnailCache::pathFor(const Source& source, Kind kind) const {
+  return root_ + QLatin1Char('/') + folderOf(kind) + QLatin1Char('/') + md5Name(source.uri);
+}
+
+QString ThumbnailCache::failurePathFor(const Source& source) const {
+  return root_ + QStringLiteral("/fail/") + QLatin1String(kAppName) + QLatin1Char('/') +
+         md5Name(source.uri);
+}
+
+ThumbnailCache::Found ThumbnailCache::find(const Source& source, Kind kind) const {
+  if (source.uri.isEmpty()) return {};
+  const Kind order[] = {kind, Kind::Large};
+  for (Kind k : order) {
+    QImage image = readEntry(pathFor(source, k), edge(k));
+    if (image.isNull() || !describes(image, source)) continue;
+    const int w = image.text(QStringLiteral("Thumb::Image::Width")).toInt();
+    const int h = image.text(QStringLiteral("Thumb::Image::Height")).toInt();
+    return {image, w > 0 && h > 0 ? QSize(w, h) : QSize()};
+  }
+  return {};
+}
+
+bool ThumbnailCache::failed(const Source& source) const {
+  if (source.uri.isEmpty()) return false;
+  const QImage image = readEntry(failurePathFor(source), 16);
+  return !image.isNull() && describes(image, source);
+}
+
+bool ThumbnailCache::store(const Source& source, Kind kind, const QImage& picture,
+                           QSize pictureSize) const {
+  if (source.uri.isEmpty() || picture.isNull()) return false;
+  const int e = edge(kind);
+  // Never larger than the picture itself.
+  QImage image = picture.width() > e || picture.height() > e
+                     ? picture.scaled(e, e, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                     : picture;
+  image.setDevicePixelRatio(1.0);
+  image.setText(QStringLiteral("Thumb::Image::Width"), QString::number(pictureSize.width()));
+  image.setText(QStringLiteral("Thumb::Image::Height"), QString::number(pictureSize.height()));
+  image.setText(QStringLiteral("Thumb::URI"), QString::fromLatin1(source.uri));
+  image.setText(QStringLiteral("Thumb::MTime"), QString::number(source.mtime));
+  image.setText(QStringLiteral("Thumb::Size"), QString::number(source.size));
+  image.setText(QStringLiteral("Software"), QLatin1String(kAppName));
+  if (!makeFolders(root_, {folderOf(kind)})) return false;
+  return write(root_ + QLatin1Char('/') + folderOf(kind), pathFor(source, kind), image);
+}
+
+bool ThumbnailCache::storeFailure(const Source& source) const {
+  if (source.uri.isEmpty()) return false;
+  QImage image(1, 1, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  image.setText(QStringLiteral("Thumb::URI"), QString::fromLatin1(source.uri));
+  image.setText(QStringLiteral("Thumb::MTime"), QString::number(source.mtime));
+  image.setText(QStringLiteral("Thumb::Size"), QString::number(source.size));
+  image.setText(QStringLiteral("Software"), QLatin1String(kAppName));
+  const QString folder = QStringLiteral("fail/") + QLatin1String(kAppName);
+  if (!makeFolders(root_, {QStringLiteral("fail"), QLatin1String(kAppName)})) return false;
+  return write(root_ + QLatin1Char('/') + folder, failurePathFor(source), image);
+}
+
+bool ThumbnailCache::write(const QString& folder, const QString& path, const QImage& image) const {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  if (!writer.write(image)) return false;
+  // mkstemp makes an unpredictable name, created 0600 and never followed
+  // through a link.
+  QByteArray temp = fileNameToBytes(folder) + "/.yyf-XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, 0600) == 0;
+  qsizetype done = 0;
+  while (ok && done < png.size()) {
+    const ssize_t put = ::write(fd, png.constData() + done, size_t(png.size() - done));
+    if (put > 0)
+      done += put;
+    else
+      ok = put < 0 && errno == EINTR;
+  }
+  ok = ::close(fd) == 0 && ok;
+  if (ok) ok = ::rename(temp.constData(), fileNameToBytes(path).constData()) == 0;
+  if (!ok) ::unlink(temp.constData());
+  return ok;
+}
+
+}  // namespace yyf
