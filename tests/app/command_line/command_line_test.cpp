@@ -1,9 +1,9 @@
 #include "app/command_line.h"
 #include "platform/files/file_names.h"
+#include "render/picture_loading.h"
 #include "render/preview.h"
 #include "support/tool_fixture.h"
 
-#include <QFileSystemModel>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -201,12 +201,9 @@ class CommandLineTest : public QObject {
     OpenCommandLine(f.tool, parse({photos.root}));
     QCOMPARE(f.state().CurrentFolder, photos.root + u'/');
     QCOMPARE(QDir::cleanPath(f.w().目录框1->currentDirectory()), photos.root);
-    QCOMPARE(
-        QDir::cleanPath(f.w()
-                            .目录框1->model()
-                            ->data(f.w().目录框1->currentIndex(), QFileSystemModel::FilePathRole)
-                            .toString()),
-        photos.root);
+    // The tree shows it selected: its node holds the folder's path.
+    QCOMPARE(QDir::cleanPath(f.w().目录框1->currentItem()->data(0, Qt::UserRole).toString()),
+             photos.root);
     QCOMPARE(f.w().超级列表框_文件->count(), 3);
     QCOMPARE(f.state().PictureFiles.count(), 0);
     QCOMPARE(f.state().CurrentIndex, 0);
@@ -259,8 +256,9 @@ class CommandLineTest : public QObject {
     const QString shown = working[current - 1];
     QCOMPARE(w.超级列表框_文件->currentItem()->text(), shown);
     // (A wide picture shows turned.)
-    const QImage picture(s.PictureFiles.at(current).Path);
-    QCOMPARE(w.状态条->paneText(2), PictureSizeText(picture.height(), picture.width()));
+    const PictureSize size = ReadPictureSize(s.PictureFiles.at(current), f.tool.pictures);
+    QVERIFY(size.Height > 0 && size.Width > 0);
+    QCOMPARE(w.状态条->paneText(2), PictureSizeText(size.Height, size.Width));
     QVERIFY(s.PictureFiles.at(current).DrawWidth > 0);
     // Stepping goes on through the working list as after a pick in the list.
     if (next) {
