@@ -6,7 +6,17 @@
 // processes.
 //
 //   printing_bench --server DIR [--runs R] <photo.jpg>...
+// With --tool the whole tool does the same from its window, on A4 portrait with automatic rotation:
+// the photos' folder opened, all of them selected, stepped through with "下一张" and printed; its
+// private folder's peak and the time until the spooler has the job are printed beside lp's.
+//   printing_bench --server DIR --tool <photo.jpg>...
 
+#include "app/event_table.h"
+#include "app/life_cycle.h"
+#include "app/services.h"
+#include "browse/folder_scan.h"
+#include "core/main_window.h"
+#include "core/tool.h"
 #include "platform/pictures/picture_decoder.h"
 #include "platform/pictures/picture_store.h"
 #include "platform/printing/printer_object.h"
@@ -17,11 +27,18 @@
 #include <cups/cups.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPrintDialog>
+#include <QPushButton>
 #include <QStringList>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -59,6 +76,61 @@ int spool(const QStringList& files) {
     printer.newPage();
   }
   printer.endPrinting();
+  return 0;
+}
+
+// The child that prints from the tool's window; prints "print_s S folder_peak_mb M".
+int printFromWindow(const QStringList& files) {
+  using namespace yyf;
+  auto window = std::make_unique<MainWindow>();
+  Services services;
+  services.attachPrinter(*window);
+  Tool tool{{}, *window, services.pictures, services.tempFolder, services.printing};
+  BindEvents(tool);
+  OnWindowCreated(tool);
+  window->show();
+  ComboBox& printers = *window->组合框_打印机;
+  if (printers.findText(kQueue) < 0) {
+    std::fprintf(stderr, "no printer %s\n", qPrintable(kQueue));
+    return 1;
+  }
+  printers.writeSelection(printers.findText(kQueue));
+  window->目录框1->writeCurrentDirectory(QFileInfo(files[0]).absolutePath());
+  ScanFolder(tool);
+  FileListView& list = *window->超级列表框_文件;
+  if (list.count() != files.size()) {
+    std::fprintf(stderr, "the folder lists %d files, not %d\n", list.count(), int(files.size()));
+    return 1;
+  }
+  // A click on the last photo, then Shift+Home: everything selected, the first photo on show.
+  list.scrollToItem(list.item(list.count() - 1));
+  const QPointF at = list.visualItemRect(list.item(list.count() - 1)).center();
+  const QPointF global = list.viewport()->mapToGlobal(at);
+  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {});
+  QApplication::sendEvent(list.viewport(), &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, {}, {});
+  QApplication::sendEvent(list.viewport(), &release);
+  QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::ShiftModifier);
+  QApplication::sendEvent(&list, &home);
+  if (tool.state.PictureFiles.count() != files.size() || tool.state.CurrentIndex != 1) {
+    std::fprintf(stderr, "selected %d, on show %d\n", tool.state.PictureFiles.count(),
+                 tool.state.CurrentIndex);
+    return 1;
+  }
+  while (window->按钮_下一张->isEnabled()) window->按钮_下一张->click();
+
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [] {
+    if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()))
+      dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  answer.start(20);
+  QElapsedTimer clock;
+  clock.start();
+  window->按钮_打印->click();
+  const double seconds = clock.elapsed() / 1000.0;
+  std::printf("print_s %.3f folder_peak_mb %.1f\n", seconds,
+              services.tempFolder.peakBytes() / 1048576.0);
   return 0;
 }
 
@@ -134,6 +206,45 @@ double medianOf(const std::vector<Result>& results, Field field) {
   return median(values);
 }
 
+// The whole tool once against lp once.
+int compareWholeTool(const QString& server, const QStringList& files) {
+  const QStringList ours = {QCoreApplication::applicationFilePath(), QStringLiteral("--window")};
+  const QStringList lp = QStringList{QStringLiteral("lp"), QStringLiteral("-d"), kQueue,
+                                     QStringLiteral("-o"), QStringLiteral("fit-to-page")} +
+                         files;
+  clearOutput(server);
+  QElapsedTimer clock;
+  clock.start();
+  const ChildResult tool = runChild(ours + files, kCaptureOutput);
+  QHash<QByteArray, double> values;
+  const QList<QByteArray> words = tool.output.simplified().split(' ');
+  for (int i = 0; i + 1 < words.size(); i += 2) values.insert(words[i], words[i + 1].toDouble());
+  const double exited = clock.elapsed() / 1000.0;
+  while (!jobsDone() && clock.elapsed() < 1800000) usleep(10000);
+  // From the click on the print button until the spooler is done.
+  const double done = values.value("print_s") + clock.elapsed() / 1000.0 - exited;
+  const Result cups = run(server, lp);
+  clearOutput(server);
+
+  section(QStringLiteral("printing: the whole tool, A4 portrait with automatic rotation"));
+  note(QStringLiteral("%1 camera photos selected, stepped through with next, printed to %2")
+           .arg(files.size())
+           .arg(kQueue));
+  const QString against = QStringLiteral("lp -o fit-to-page (until the spooler has the job)");
+  compare("until the spooler has the job", values.value("print_s"), against, cups.clientSeconds,
+          "s", Aim::atMost(1.5));
+  compare("until the spooler is done", done, "lp -o fit-to-page (until the spooler is done)",
+          cups.wallSeconds, "s", Aim::atMost(1.5));
+  figure("peak size of the private folder", values.value("folder_peak_mb"), "MB", Aim::atMost(512));
+  figure("client peak memory (start-up, selection, stepping, printing)", tool.peakKb / 1024.0, "MB",
+         Aim::below(400));
+  if (!tool.ok || !cups.ok || !values.contains("print_s")) {
+    note(QStringLiteral("FAILED: tool %1, lp %2").arg(tool.ok).arg(cups.ok));
+    return 1;
+  }
+  return 0;
+}
+
 int usage() {
   std::fprintf(stderr, "usage: printing_bench --server DIR [--runs R] <photo.jpg>...\n");
   return 2;
@@ -147,12 +258,23 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     return spool(app.arguments().mid(2));
   }
+  if (argc >= 2 && QByteArray(argv[1]) == "--window") {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return printFromWindow(app.arguments().mid(2));
+  }
   // The parent stays small: a child's peak memory starts at what its parent holds.
   QCoreApplication app(argc, argv);
   QStringList arguments = app.arguments().mid(1);
   QString server;
   int runs = 1;
+  bool wholeTool = false;
   while (arguments.size() >= 2 && arguments[0].startsWith(QLatin1String("--"))) {
+    if (arguments[0] == QLatin1String("--tool")) {
+      wholeTool = true;
+      arguments.removeFirst();
+      continue;
+    }
     if (arguments[0] == QLatin1String("--server"))
       server = arguments[1];
     else if (arguments[0] == QLatin1String("--runs"))
@@ -172,6 +294,7 @@ int main(int argc, char** argv) {
   qint64 corpusBytes = 0;
   for (const QString& file : files) corpusBytes += QFileInfo(file).size();
 
+  if (wholeTool) return compareWholeTool(server, files);
   const QStringList ours =
       QStringList{app.applicationFilePath(), QStringLiteral("--spool")} + files;
   const QStringList lp = QStringList{QStringLiteral("lp"), QStringLiteral("-d"), kQueue,

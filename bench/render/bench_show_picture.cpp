@@ -64,6 +64,37 @@ int main(int argc, char** argv) {
   const double decode =
       medianMs(5, [&] { services.pictures.fullImage(s.PictureFiles.at(1).Picture); });
 
+  // What a click does for the same photo, loaded afresh: on an A4 portrait page with automatic
+  // rotation it is turned, on an A4 landscape page it is not.
+  const auto click = [&](bool portrait) {
+    s.IsPortrait = portrait;
+    s.AutoRotate = true;
+    if (portrait)
+      window->画板_效果图->setGeometry(322, 232, 296, 420);
+    else
+      window->画板_效果图->setGeometry(173, 232, 594, 420);
+    return medianMs(
+        7,
+        [&] {
+          std::vector<PictureEntry> none;
+          for (const PictureEntry& e : s.PictureFiles.replace(std::move(none))) {
+            services.pictures.release(e.Picture);
+            services.pictures.release(e.UprightPicture);
+          }
+        },
+        [&] {
+          std::vector<PictureEntry> one(1);
+          one[0].Path = one[0].Source = path;
+          one[0].Picture = services.pictures.load(path);
+          s.PictureFiles.replace(std::move(one));
+          s.CurrentIndex = 1;
+          ShowPicture(tool);
+        });
+  };
+  const double turnedClick = click(true);
+  const bool turned = s.PictureFiles.at(1).Rotated == 1;
+  const double uprightClick = click(false);
+
   section(QStringLiteral("render: layout and preview"));
   note(QStringLiteral("%1x%2 JPEG (%3 MP) on A4 landscape")
            .arg(width)
@@ -73,5 +104,11 @@ int main(int argc, char** argv) {
           Aim::atMost(0.05));
   compare("load + first ShowPicture", first, "full decode of the same file", decode, "ms",
           Aim::info());
+  compare("click on it, A4 portrait: turned", turnedClick, "the same on A4 landscape: not turned",
+          uprightClick, "ms", Aim::atMost(1.5));
+  if (!turned) {
+    note("FAILED: the photo was not turned on the portrait page");
+    return 1;
+  }
   return 0;
 }

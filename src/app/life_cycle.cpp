@@ -57,6 +57,14 @@ int RunTool(QApplication& app, const WindowFactory& makeWindow, const StartUpHoo
     QMessageBox::critical(nullptr, QString::fromUtf8("印影坊2022"), message);
     return 1;
   }
+  // A signal to end ends the run as closing the window does, and the
+  // temporary folder goes at once, whatever is still running. It is heard
+  // before the folder exists, so that no signal can leave it behind.
+  ExitSignals exitSignals([&] {
+    services.tempFolder.removeAll();
+    if (window) window->close();
+    QCoreApplication::exit(0);
+  });
   // Folders of earlier runs that were killed go; this run's folder, with the
   // marker of its run, is there from the start.
   TempFolder::removeFoldersOfEndedRuns();
@@ -65,13 +73,6 @@ int RunTool(QApplication& app, const WindowFactory& makeWindow, const StartUpHoo
   services.attachPrinter(*window);
   Tool tool{{}, *window, services.pictures, services.tempFolder, services.printing};
   BindEvents(tool);
-  // A signal to end ends the run as closing the window does, and the
-  // temporary folder goes at once, whatever is still running.
-  ExitSignals exitSignals([&] {
-    services.tempFolder.removeAll();
-    if (window) window->close();
-    QCoreApplication::exit(0);
-  });
   OnWindowCreated(tool);
   if (afterStartUp) afterStartUp(tool);
   window->show();

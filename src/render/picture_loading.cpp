@@ -45,6 +45,8 @@ void RestoreEntrySource(PictureEntry& entry, PictureStore& store) {
   entry.Picture = entry.UprightPicture;
   entry.UprightPicture = 0;
   entry.Path = entry.Source;
+  // Its placement was made for the turned picture: the next rebuild lays it out again.
+  entry.LaidOut = false;
 }
 
 void ReleaseEntry(const PictureEntry& entry, PictureStore& store) {

@@ -41,6 +41,9 @@ bool stampOf(const QString& path, FileStamp& stamp) {
 // picture keeps its file open instead, which still holds the contents when
 // the file is renamed, deleted or replaced by another.
 constexpr qint64 kKeptFileBytes = 64LL * 1024 * 1024;
+// Files kept open at most, well below the usual limit of 1024 descriptors;
+// past it a picture is read again by its path, as long as the file is unchanged.
+constexpr int kOpenFiles = 256;
 
 // Decodes kept at once: the picture on show and the few stepped past.
 constexpr int kKeptDecodes = 4;
@@ -108,7 +111,7 @@ int PictureStore::load(const QString& path) {
       picture->bytes = readWholeFile(key);
       picture->size = readPictureSize(picture->bytes);
     } else {
-      picture->fd = openRegularDescriptor(key);
+      if (openFiles_ < kOpenFiles) picture->fd = openRegularDescriptor(key);
       QFile file;
       if (picture->fd >= 0 &&
           file.open(picture->fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
@@ -118,6 +121,7 @@ int PictureStore::load(const QString& path) {
     }
     if (picture->size.isEmpty()) return 0;
     keptBytes_ += picture->bytes.size();
+    openFiles_ += picture->fd >= 0;
     byPath_.insert(key, picture);
   }
   return add(std::move(picture), 0, 0);
@@ -143,7 +147,10 @@ void PictureStore::release(int handle) {
   const auto it = handles_.find(handle);
   if (it == handles_.end()) return;
   const QString path = it->second.picture->path;
-  if (it->second.picture.use_count() == 1) keptBytes_ -= it->second.picture->bytes.size();
+  if (it->second.picture.use_count() == 1) {
+    keptBytes_ -= it->second.picture->bytes.size();
+    openFiles_ -= it->second.picture->fd >= 0;
+  }
   handles_.erase(it);
   const auto entry = byPath_.constFind(path);
   if (entry != byPath_.constEnd() && entry->expired()) byPath_.erase(entry);

@@ -68,6 +68,7 @@ class PictureStore {
   mutable QList<std::weak_ptr<Picture>> decoded_;
   int lastHandle_ = 0;
   qint64 keptBytes_ = 0;  // files held as bytes
+  int openFiles_ = 0;     // files held open
 };
 
 }  // namespace yyf

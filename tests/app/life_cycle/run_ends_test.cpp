@@ -219,13 +219,12 @@ class RunEndsTest : public QObject {
   void lostDisplayRemovesTheFolder() {
     if (QStandardPaths::findExecutable("Xvfb").isEmpty()) QSKIP("no Xvfb");
     QTemporaryDir base;
-    const QString display = QStringLiteral(":%1").arg(90 + ::getpid() % 800);
+    // Xvfb picks a free display and writes its number to standard output.
     QProcess xvfb;
-    xvfb.setProcessChannelMode(QProcess::MergedChannels);
-    xvfb.start("Xvfb", {display, "-nolisten", "tcp", "-screen", "0", "1280x800x24"});
+    xvfb.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x800x24"});
     QVERIFY(xvfb.waitForStarted());
-    const QString socket = "/tmp/.X11-unix/X" + display.mid(1);
-    QVERIFY(waitFor([&] { return QFileInfo::exists(socket); }));
+    QVERIFY(waitFor([&] { return xvfb.canReadLine(); }));
+    const QString display = ":" + QString::fromLatin1(xvfb.readLine()).trimmed();
     Program program(base.path(), "xcb", display);
     const QString folder = program.folder(base.path());
     QVERIFY(!folder.isEmpty());

@@ -345,6 +345,31 @@ class SelectionTest : public QObject {
     QCOMPARE(b.sizePane(), QStringLiteral("200×300"));
   }
 
+  // Portrait, landscape and back: an entry not on show was given its upright
+  // picture on the way, and the next rebuild turns it again for the page.
+  void orientationThereAndBackTurnsAgain() {
+    QTemporaryDir wide;
+    for (int k = 0; k < 3; ++k) {
+      QImage picture(300 + 10 * k, 200, QImage::Format_RGB32);
+      picture.fill(colourOf(k));
+      QVERIFY(picture.save(wide.filePath(QStringLiteral("w%1.png").arg(k))));
+    }
+    Browser b(wide.path());
+    b.click(0);
+    b.ctrlClick(1);
+    QTest::mouseClick(b.f.w().单选框_横向, Qt::LeftButton);
+    QTest::mouseClick(b.f.w().单选框_纵向, Qt::LeftButton);
+    b.ctrlClick(2);
+    QCOMPARE(b.s().PictureFiles.count(), 3);
+    for (const PictureEntry& e : b.s().PictureFiles) {
+      QVERIFY2(e.Path.endsWith("_temp.bmp"), qPrintable(e.Path));
+      QCOMPARE(b.f.tool.pictures.size(e.Picture).height(), e.Source.contains("w0")   ? 300
+                                                           : e.Source.contains("w1") ? 310
+                                                                                     : 320);
+      QVERIFY(e.DrawHeight > e.DrawWidth);
+    }
+  }
+
   // However the selection changes, the list is rebuilt from it, so every
   // entry is paired with the file it came from and gets that file back.
   void restoreAfterTheSelectionChanged_data() {

@@ -5,10 +5,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace yyf;
 
@@ -50,6 +52,9 @@ class FilesTest : public QObject {
   void tempFolderFallsBackToTmp();
   void removeAllDeletesOnlyWhatWasRecorded();
   void destructorCleansUp();
+  void folderCarriesTheMarkerOfItsRun();
+  void writesWholeFilesOrNothing();
+  void atomicWriteReplacesWhole();
 
  private:
   QTemporaryDir dir_;
@@ -185,6 +190,57 @@ void FilesTest::destructorCleansUp() {
   }
   QVERIFY(!QFile::exists(file));
   QVERIFY(!QFileInfo::exists(folder));
+}
+
+// The marker tells a later run whose folder this is.
+void FilesTest::folderCarriesTheMarkerOfItsRun() {
+  TempFolder temp;
+  const QByteArray marker = contents(temp.path() + ".run");
+  const QList<QByteArray> lines = marker.split('\n');
+  QCOMPARE(lines.value(0), QByteArray("yinyingfang run"));
+  QCOMPARE(lines.value(2), QByteArray::number(::getpid()));
+  QVERIFY(!lines.value(3).isEmpty());
+  QVERIFY(QDir(temp.path()).entryList(QDir::Files).isEmpty());  // the marker is hidden
+  temp.recordWritten(temp.path() + ".run");
+  QVERIFY(!temp.wrote(temp.path() + ".run"));
+}
+
+// On a disk of 1 MB: what fits is written whole and counted; what does not
+// leaves neither the file nor its temporary name behind.
+void FilesTest::writesWholeFilesOrNothing() {
+  QTemporaryDir disk;
+  if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", disk.path()}) != 0)
+    QSKIP("mounting a tmpfs needs root");
+  {
+    ScopedTmpdir tmpdir(QFile::encodeName(disk.path()));
+    TempFolder temp;
+    const QString small = temp.path() + "1_temp.bmp", large = temp.path() + "2_temp.bmp";
+    QVERIFY(temp.write(small, QByteArray(300'000, 'a')));
+    QCOMPARE(contents(small).size(), 300'000);
+    QCOMPARE(temp.heldBytes(), 300'000);
+    QVERIFY(!temp.canHold(900'000));
+    QVERIFY(!temp.write(large, QByteArray(900'000, 'b')));
+    QCOMPARE(QDir(temp.path()).entryList(QDir::Files), QStringList{"1_temp.bmp"});
+    QVERIFY(!temp.write(disk.path() + "/outside.bmp", "x"));  // only in its own folder
+    temp.remove(small);
+    QVERIFY(!QFile::exists(small));
+    QCOMPARE(temp.heldBytes(), 0);
+    QCOMPARE(temp.peakBytes(), 300'000);
+    temp.removeAll();
+    QVERIFY(temp.path().isEmpty());  // no folder again after the end
+  }
+  QVERIFY(QDir(disk.path()).isEmpty());
+  QProcess::execute("umount", {disk.path()});
+}
+
+void FilesTest::atomicWriteReplacesWhole() {
+  const QString path = dir_.filePath("whole.bin");
+  QVERIFY(writeFile(path, "old contents"));
+  QVERIFY(writeFileAtomically(path, "new"));
+  QCOMPARE(contents(path), QByteArray("new"));
+  QCOMPARE(QDir(dir_.path()).entryList({"whole.bin*"}, QDir::Files), QStringList{"whole.bin"});
+  QVERIFY(!writeFileAtomically(dir_.filePath("missing/whole.bin"), "x"));
+  QVERIFY(!writeFileAtomically(QString(), "x"));
 }
 
 QTEST_GUILESS_MAIN(FilesTest)

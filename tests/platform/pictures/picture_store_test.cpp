@@ -40,6 +40,7 @@ class PictureStoreTest : public QObject {
   void handleOutlivesTheFile();
   void fileCutAfterItsHeaderDrawsNothing();
   void largeFileIsKeptOpen();
+  void openFilesAreBounded();
   void turnedHandleTurnsInMemory();
   void turnsAddUp_data();
   void turnsAddUp();
@@ -149,10 +150,10 @@ void PictureStoreTest::fileCutAfterItsHeaderDrawsNothing() {
   QVERIFY(store.fullImage(handle).isNull());
 }
 
-// A file too large to copy into memory is held open: renamed or deleted,
-// it still gives its picture; rewritten in place, what was shown of it.
-void PictureStoreTest::largeFileIsKeptOpen() {
-  const QSize size(4800, 4800);
+namespace {
+
+// A black 24-bit BMP of the given size, sparse on disk.
+QString sparseBmp(const QString& dir, const QString& name, QSize size) {
   QImage corner(1, 1, QImage::Format_RGB32);
   QByteArray header = encodeBmp24(corner).left(54);
   qToLittleEndian<qint32>(size.width(), header.data() + 18);
@@ -160,18 +161,57 @@ void PictureStoreTest::largeFileIsKeptOpen() {
   const qint64 length = bmp24FileBytes(size);
   qToLittleEndian<quint32>(quint32(length), header.data() + 2);
   qToLittleEndian<quint32>(quint32(length - 54), header.data() + 34);
-  const QString path = writeFixture(dir_.path(), "scan.bmp", header);
-  QVERIFY(QFile::resize(path, length));  // black, and sparse on disk
+  const QString path = writeFixture(dir, name, header);
+  return QFile::resize(path, length) ? path : QString();
+}
+
+}  // namespace
+
+// A file too large to copy into memory is held open: renamed or deleted,
+// it still gives its picture.
+void PictureStoreTest::largeFileIsKeptOpen() {
+  const QSize size(4800, 4800);
+  const QString path = sparseBmp(dir_.path(), "scan.bmp", size);
+  QVERIFY(!path.isEmpty());
   PictureStore store;
   const int handle = store.load(path);
   QVERIFY(handle > 0);
-  QVERIFY2(store.retainedBytes() < length / 10, QByteArray::number(store.retainedBytes()));
+  QVERIFY2(store.retainedBytes() < bmp24FileBytes(size) / 10,
+           QByteArray::number(store.retainedBytes()));
   QVERIFY(QFile::rename(path, dir_.filePath("moved.bmp")));
   QVERIFY(QFile::remove(dir_.filePath("moved.bmp")));
   const QImage shown = store.image(handle, QSize(480, 480));
   QVERIFY(!shown.isNull());
   QCOMPARE(shown.pixel(10, 10), qRgb(0, 0, 0));
   QCOMPARE(store.fullImage(handle).size(), size);
+}
+
+// Past the files it keeps in memory and those it keeps open, the store
+// reads a picture again by its path: many selected files never use up the
+// process's descriptors. Such a picture is gone with its file.
+void PictureStoreTest::openFilesAreBounded() {
+  QTemporaryDir many;
+  PictureStore store;
+  QList<int> handles;
+  for (int k = 0; k < 64 + 256 + 4; ++k) {
+    const QString path =
+        sparseBmp(many.path(), QStringLiteral("p%1.bmp").arg(k), QSize(600, 600));  // 1 MB
+    QVERIFY(!path.isEmpty());
+    handles.append(store.load(path));
+    QVERIFY(handles.last() > 0);
+  }
+  QVERIFY(QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size() >= 256);
+  for (const QString& name : QDir(many.path()).entryList(QDir::Files))
+    QVERIFY(QFile::remove(many.filePath(name)));
+  QVERIFY(!store.fullImage(handles.first()).isNull());  // bytes in memory
+  QVERIFY(!store.fullImage(handles[100]).isNull());     // file kept open
+  QVERIFY(store.fullImage(handles.last()).isNull());    // read by path: gone
+  // Releasing open ones lets a later load keep its file open again.
+  for (int k = 64; k < 74; ++k) store.release(handles[k]);
+  const QString again = sparseBmp(many.path(), "again.bmp", QSize(600, 600));
+  const int handle = store.load(again);
+  QVERIFY(QFile::remove(again));
+  QVERIFY(!store.fullImage(handle).isNull());
 }
 
 // A turned handle shows the same picture a quarter turn clockwise: pixel

@@ -210,6 +210,7 @@ void PictureLoadingTest::restoreGoesBackToTheSource() {
   QVERIFY(!store_.contains(turned));
   QCOMPARE(ReadPictureSize(entry, store_).Width, 90);
   QCOMPARE(entry.Rotated, 1);  // the placement is left for the next layout
+  QVERIFY(!entry.LaidOut);
   // An upright entry stays as it is.
   RestoreEntrySource(entry, store_);
   QCOMPARE(entry.Picture, upright);

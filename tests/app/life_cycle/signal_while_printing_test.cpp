@@ -1,0 +1,114 @@
+// SIGTERM while the print dialog is open and while pages go out, to the tool
+// as the process entry runs it: the run ends, and its private folder goes.
+
+#include "app/life_cycle.h"
+#include "core/main_window.h"
+#include "platform/printing/printer_object.h"
+#include "support/cups_test_server.h"
+#include "support/tool_fixture.h"
+
+#include <QDialogButtonBox>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QtTest>
+
+#include <csignal>
+
+using namespace yyf;
+using yyf::testing::CupsTestServer;
+using yyf::testing::kPdfQueue;
+
+namespace {
+
+QStringList runFolders(const QString& base) {
+  return QDir(base).entryList({QStringLiteral("yinyingfang-??????")}, QDir::Dirs | QDir::Hidden);
+}
+
+}  // namespace
+
+class SignalWhilePrintingTest : public QObject {
+  Q_OBJECT
+
+ private:
+  CupsTestServer server_;
+  QTemporaryDir pictures_;
+
+  // Runs the tool with TMPDIR in base: its window opens the pictures'
+  // folder, selects them all (each one turned), and presses "打印"; when
+  // signalNow says so, SIGTERM arrives. Returns RunTool's code.
+  int runAndSignal(const QString& base, const std::function<bool(MainWindow&)>& signalNow,
+                   QString* folderSeen) {
+    qputenv("TMPDIR", QFile::encodeName(base));
+    QTimer poll;
+    bool signalled = false;
+    QPointer<MainWindow> window;
+    connect(&poll, &QTimer::timeout, [&] {
+      if (!window || signalled) return;
+      if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+          dialog && !signalNow(*window))
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+      if (signalNow(*window)) {
+        signalled = true;
+        *folderSeen = runFolders(base).value(0);
+        std::raise(SIGTERM);
+      }
+    });
+    poll.start(5);
+    const int code = RunTool(*qApp, [&] {
+      auto w = std::make_unique<MainWindow>();
+      window = w.get();
+      QTimer::singleShot(0, w.get(), [w = w.get(), this] {
+        w->组合框_打印机->writeSelection(w->组合框_打印机->findText(kPdfQueue.name));
+        w->目录框1->writeCurrentDirectory(pictures_.path());
+        emit w->目录框1->directoryChanged();
+        FileListView& list = *w->超级列表框_文件;
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                          list.visualItemRect(list.item(0)).center());
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          list.visualItemRect(list.item(list.count() - 1)).center());
+        w->按钮_打印->click();
+      });
+      return w;
+    });
+    qunsetenv("TMPDIR");
+    return code;
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(server_.start());
+    for (int k = 0; k < 6; ++k)
+      yyf::testing::writePicture(pictures_.filePath(QStringLiteral("w%1.png").arg(k)), 900 + k,
+                                 600);
+  }
+  void cleanupTestCase() { server_.stop(); }
+
+  void whileTheDialogIsOpen() {
+    QTemporaryDir base;
+    const int jobsBefore = int(server_.jobs().size());
+    QString folder;
+    const int code = runAndSignal(
+        base.path(),
+        [](MainWindow&) { return qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()); },
+        &folder);
+    QCOMPARE(code, 0);
+    QVERIFY(!folder.isEmpty());
+    QVERIFY(runFolders(base.path()).isEmpty());
+    QVERIFY(server_.waitForJobs());
+    QCOMPARE(int(server_.jobs().size()), jobsBefore);  // nothing went to the spooler
+  }
+
+  void whilePagesGoOut() {
+    QTemporaryDir base;
+    QString folder;
+    const int code = runAndSignal(
+        base.path(), [](MainWindow& w) { return w.打印机1 && w.打印机1->pageOpen(); }, &folder);
+    QCOMPARE(code, 0);
+    QVERIFY(!folder.isEmpty());
+    QVERIFY(runFolders(base.path()).isEmpty());
+    QVERIFY(server_.waitForJobs());
+  }
+};
+
+QTEST_MAIN(SignalWhilePrintingTest)
+#include "signal_while_printing_test.moc"
