@@ -156,7 +156,6 @@ int main(int argc, char** argv) {
            .arg(progressive.size())
            .arg(QThread::idealThreadCount())
            .arg(memory.wallMs / 1000, 0, 'f', 1));
-  figure("peak RSS, thumbnails of the progressive photos", peakKb / 1024.0, "MB",
-         Aim::below(200));
+  figure("peak RSS, thumbnails of the progressive photos", peakKb / 1024.0, "MB", Aim::below(200));
   return 0;
 }
