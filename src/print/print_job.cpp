@@ -115,7 +115,8 @@ QString NothingToPrintText() {
 }
 
 QString SentText(const QString& destination, int pages) {
-  return QStringLiteral("已向 %1 发送 %2 页").arg(destination).arg(pages);
+  // The count first: pane 0 is narrow and cuts what follows.
+  return QStringLiteral("已发送 %1 页到 %2").arg(pages).arg(destination);
 }
 
 void OnPrintClicked(Tool& tool) {

@@ -12,6 +12,7 @@
 #include "support/tool_fixture.h"
 
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QProcess>
@@ -188,6 +189,10 @@ class PrintJobTest : public QObject {
     QCOMPARE(jobs[0].name, QStringLiteral("a_red.png"));
     pagesAre(kPdfQueue.name, {kRed, kGreen, kBlue});
     QCOMPARE(w().状态条->paneText(0), SentText(kPdfQueue.name, 3));
+    QVERIFY(SentText(kPdfQueue.name, 3).startsWith(QStringLiteral("已发送 3 页")));
+    // The narrow pane cuts it; its tip shows it whole.
+    for (QLabel* pane : w().状态条->findChildren<QLabel*>())
+      if (pane->text() == SentText(kPdfQueue.name, 3)) QCOMPARE(pane->toolTip(), pane->text());
   }
 
   void ctrlAPrintsEveryFile() {

@@ -23,6 +23,8 @@ void StatusBar::setPaneText(int pane, const QString& text) {
   QLabel* label = panes_.value(pane);
   if (!label) return;
   label->setText(text);
+  // A fixed pane may cut its text; the tip shows it whole.
+  label->setToolTip(text);
   emit paneTextWritten(pane, text);
 }
 
