@@ -7,6 +7,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -22,6 +23,7 @@ constexpr J_COLOR_SPACE kRgb32Space = JCS_EXT_XRGB;
 #endif
 constexpr qint64 kDeviceChunk = 64 * 1024;
 constexpr int kRowBatch = 16;
+constexpr int kBlockRows = 8;
 const JOCTET kFakeEoi[] = {0xFF, JPEG_EOI};
 // Tables, saved markers and the decompressor's own state.
 constexpr int64_t kJpegFixedWork = 256 * 1024;
@@ -48,6 +50,7 @@ struct Source {
   QIODevice* device = nullptr;
   QByteArray chunk;
   bool headerDone = false;
+  bool ended = false;  // the data ran out and an end marker was faked
 };
 
 Source* sourceOf(j_decompress_ptr cinfo) {
@@ -70,6 +73,7 @@ boolean fillInput(j_decompress_ptr cinfo) {
   // A header cut short is no picture; scan data cut short decodes as far as it goes.
   if (!src->headerDone) ERREXIT(cinfo, JERR_INPUT_EOF);
   WARNMS(cinfo, JWRN_JPEG_EOF);
+  src->ended = true;
   src->pub.next_input_byte = kFakeEoi;
   src->pub.bytes_in_buffer = sizeof kFakeEoi;
   return TRUE;
@@ -105,8 +109,8 @@ void guardScans(j_common_ptr common) {
   guard->scan = cinfo->input_scan_number;
   if (guard->scan > kMaxJpegScans) ERREXIT(cinfo, JERR_NOT_COMPILED);
   // A sequential scan carries every coefficient.
-  const int band = cinfo->progressive_mode ? std::clamp(cinfo->Se - cinfo->Ss + 1, 1, DCTSIZE2)
-                                           : DCTSIZE2;
+  const int band =
+      cinfo->progressive_mode ? std::clamp(cinfo->Se - cinfo->Ss + 1, 1, DCTSIZE2) : DCTSIZE2;
   for (int i = 0; i < cinfo->comps_in_scan; ++i)
     guard->walked += int64_t(cinfo->cur_comp_info[i]->width_in_blocks) *
                      cinfo->cur_comp_info[i]->height_in_blocks * band;
@@ -199,6 +203,13 @@ int scaleEighths(QSize stored, QSize target) {
   return 8;
 }
 
+// Whether the scan's data has run out: the input ended, or the entropy
+// decoder met a marker other than a restart inside it.
+bool dataEnded(const Decompressor& d) {
+  const int marker = d.cinfo.unread_marker;
+  return d.source.ended || (marker != 0 && (marker < JPEG_RST0 || marker > JPEG_RST0 + 7));
+}
+
 // Adobe applications store CMYK inverted and say so with their APP14 marker.
 void cmykToRgb(QImage& image, int fromRow, int toRow, bool inverted) {
   for (int y = fromRow; y < toRow; ++y) {
@@ -230,6 +241,7 @@ bool decompress(Decompressor& d, QSize target, QImage& image, int& rowsDone) {
   jpeg_start_decompress(&cinfo);
   image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
   if (image.isNull()) return false;
+  int flatFrom = -1;
   while (cinfo.output_scanline < cinfo.output_height) {
     JSAMPROW rows[kRowBatch];
     const int first = int(cinfo.output_scanline);
@@ -239,6 +251,20 @@ bool decompress(Decompressor& d, QSize target, QImage& image, int& rowsDone) {
     if (got == 0) break;  // cannot happen without a suspending source; never spin
     if (d.isCmyk()) cmykToRgb(image, first, first + got, cinfo.saw_Adobe_marker);
     rowsDone = first + got;
+    // Every row a single-scan file gives past its data is the same flat grey:
+    // a few bytes claiming a huge picture must not cost a decode of it all.
+    // Rows up to a few block rows past the end may still blend in real data.
+    if (dataEnded(d) && !jpeg_has_multiple_scans(&cinfo)) {
+      if (flatFrom < 0) flatFrom = rowsDone + 3 * kBlockRows * cinfo.max_v_samp_factor;
+      if (rowsDone > flatFrom) {
+        for (int y = rowsDone; y < image.height(); ++y)
+          std::memcpy(image.scanLine(y), image.constScanLine(rowsDone - 1),
+                      size_t(image.bytesPerLine()));
+        rowsDone = image.height();
+        jpeg_abort_decompress(&cinfo);
+        return true;
+      }
+    }
   }
   jpeg_finish_decompress(&cinfo);
   return true;

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <malloc.h>
+
 namespace yyf {
 
 namespace {
@@ -20,6 +22,7 @@ constexpr qsizetype kMagicBytes = 8;
 constexpr qint64 kQtHeaderPrefix = 64 * 1024;
 // Bits per pixel in a BMP's info header.
 constexpr qsizetype kBmpBitsAt = 28;
+constexpr int kLargeBuffer = 1024 * 1024;
 // zlib's state and window, the readers' objects, the scaler's tables.
 constexpr qint64 kLibraryWork = 256 * 1024;
 
@@ -60,9 +63,21 @@ int fileSide(const QString& path, int (QSize::*side)() const) {
   return size.isEmpty() ? 0 : (size.*side)();
 }
 
+// Decodes on every core allocate and free buffers of many megabytes (a
+// progressive JPEG's coefficients, the pixels). Once glibc's adaptive mmap
+// threshold has risen past them they stay in per-thread arenas after use,
+// and the process holds several times what the thumbnail budget allows; a
+// fixed threshold gives each back to the system when freed. The setting is
+// the process's, so it is made once.
+void keepLargeBuffersOutOfArenas() {
+  static const bool set = [] { return mallopt(M_MMAP_THRESHOLD, kLargeBuffer) == 1; }();
+  Q_UNUSED(set);
+}
+
 }  // namespace
 
 QImage decodePicture(QByteArrayView bytes, QSize atLeast, const PictureHeader& header) {
+  keepLargeBuffersOutOfArenas();
   if (header.size.isEmpty() || detectPictureFormat(bytes) != header.format) return {};
   switch (header.format) {
     case PictureFormat::Jpeg:
@@ -79,6 +94,7 @@ QImage decodePicture(QByteArrayView bytes, QSize atLeast, const PictureHeader& h
 }
 
 QImage decodePicture(QByteArrayView bytes, QSize atLeast) {
+  keepLargeBuffersOutOfArenas();
   if (detectPictureFormat(bytes) == PictureFormat::Jpeg) return decodeJpeg(bytes, atLeast);
   QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
   QBuffer buffer(&data);

@@ -36,8 +36,9 @@ PictureHeader readPictureHeader(QIODevice& device);
 // down when at least twice as large. Empty atLeast = full size. Null when the
 // bytes are no decodable picture or exceed the pixel cap.
 QImage decodePicture(QByteArrayView bytes, QSize atLeast = QSize());
-// The same for a header already read from these bytes, which is not read
-// again; null when the bytes turn out to be another picture.
+// The same with the header already read from these bytes (read once to price
+// the decode): only the decoding library's own parse of it runs again. Null
+// when the bytes turn out to be another picture.
 QImage decodePicture(QByteArrayView bytes, QSize atLeast, const PictureHeader& header);
 
 // Upright pixel size from the header only; empty when undecodable.

@@ -14,6 +14,11 @@
 #include <malloc.h>
 #include <png.h>
 
+namespace {
+std::atomic<int64_t> liveBytes{0};
+std::atomic<int64_t> peakBytes{0};
+}  // namespace
+
 // Every allocation of the process goes through these, so the peak of a
 // decode is measured exactly. Sanitizers bring their own allocator.
 #if !defined(__SANITIZE_ADDRESS__)
@@ -27,9 +32,6 @@ void __libc_free(void*);
 }
 
 namespace {
-std::atomic<int64_t> liveBytes{0};
-std::atomic<int64_t> peakBytes{0};
-
 void* counted(void* p) {
   if (p) {
     const int64_t now = liveBytes += int64_t(malloc_usable_size(p));

@@ -154,6 +154,8 @@ class PictureDecoderTest : public QObject {
   void badFilesGiveZero_data();
   void badFilesGiveZero();
   void truncatedJpegKeepsWhatDecoded();
+  void fewBytesOfAHugeJpegDecodeQuickly_data();
+  void fewBytesOfAHugeJpegDecodeQuickly();
   void tooManyScansAreRefused();
   void scanWorkIsCappedByCoefficients_data();
   void scanWorkIsCappedByCoefficients();
@@ -511,6 +513,43 @@ void PictureDecoderTest::truncatedJpegKeepsWhatDecoded() {
            qPrintable(describe(samples)));
   QVERIFY2(near(image.pixelColor(255, 255), QColor(128, 128, 128), 2),
            "the part never read is grey");
+}
+
+// A few hundred bytes claiming a huge picture: what follows the data is grey,
+// made without decoding it.
+void PictureDecoderTest::fewBytesOfAHugeJpegDecodeQuickly_data() {
+  QTest::addColumn<QByteArray>("jpeg");
+  QTest::addColumn<bool>("cut");
+  const QImage colours = quadrantImage(QSize(64, 64), kColours);
+  for (bool cut : {true, false}) {
+    const char* end = cut ? "cut short" : "ending in a marker";
+    QTest::addRow("colour, %s", end) << jpegBytes(colours) << cut;
+    QTest::addRow("grey, %s", end) << jpegBytes(colours, {JpegKind::Grey}) << cut;
+    QTest::addRow("cmyk, %s", end) << jpegBytes(colours, {JpegKind::CmykAdobe}) << cut;
+  }
+}
+
+void PictureDecoderTest::fewBytesOfAHugeJpegDecodeQuickly() {
+  QFETCH(QByteArray, jpeg);
+  QFETCH(bool, cut);
+  const qsizetype keep = cut ? jpeg.size() - 2 : jpeg.size();
+  const QByteArray huge = withSofSize(jpeg, 12000, 9000).left(keep);
+  const QImage small = decodePicture(withSofSize(jpeg, 320, 240).left(keep));
+  // A thumbnail of it decodes a few block rows, not 108 megapixels' worth.
+  QElapsedTimer timer;
+  timer.start();
+  const QImage thumbnail = decodePicture(huge, QSize(160, 120));
+  QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+  timer.restart();
+  const QImage image = decodePicture(huge);
+  QVERIFY(timer.elapsed() < 5000);
+  QCOMPARE(image.size(), QSize(12000, 9000));
+  // The same rows as the same data in a smaller frame, then flat to the end.
+  QCOMPARE(image.pixel(5, 5), small.pixel(5, 5));
+  const QRgb missing = small.pixel(319, 239);
+  QCOMPARE(image.pixel(11999, 8999), missing);
+  QCOMPARE(image.pixel(0, 4000), missing);
+  QCOMPARE(thumbnail.pixel(10, 100), missing);
 }
 
 void PictureDecoderTest::tooManyScansAreRefused() {
