@@ -329,6 +329,27 @@ class FolderScanTest : public QObject {
     for (int k = 0; k < list.count(); ++k) QVERIFY(!list.iconList().isEmpty(k));
   }
 
+  // Each thumbnail is held once, by the image list, and only as far as it
+  // is not transparent: an item's icon is drawn from the list's image, so
+  // what fills the image is what the item shows.
+  void thumbnailsHeldOnce() {
+    QTemporaryDir dir;
+    writeSolid(dir.filePath("a.png"), QSize(80, 40), Qt::green);
+    ToolFixture f(false);
+    scan(f, dir.path());
+    FileListView& list = *f.w().超级列表框_文件;
+    QVERIFY(near(colourAt(iconOf(list, 0), QPoint(40, 40)), Qt::green));
+    QImage other(82, 82, QImage::Format_ARGB32_Premultiplied);
+    other.fill(Qt::transparent);
+    for (int y = 30; y < 50; ++y)
+      for (int x = 0; x < 82; ++x) other.setPixel(x, y, qRgb(0, 0, 255));
+    list.fillImage(0, other);
+    QVERIFY(near(colourAt(iconOf(list, 0), QPoint(40, 40)), Qt::blue));
+    QCOMPARE(qAlpha(iconOf(list, 0).pixel(40, 10)), 0);
+    QCOMPARE(list.iconList().at(0).convertToFormat(QImage::Format_ARGB32),
+             other.copy(0, 0, 80, 80).convertToFormat(QImage::Format_ARGB32));
+  }
+
   // A name that is not UTF-8 is shown decoded and opened by its bytes.
   void namesThatAreNotUtf8() {
     QTemporaryDir dir;
