@@ -134,7 +134,7 @@ bool ThumbnailCache::store(const Source& source, Kind kind, const QImage& pictur
   image.setText(QStringLiteral("Thumb::Size"), QString::number(source.size));
   image.setText(QStringLiteral("Software"), QLatin1String(kAppName));
   if (!makeFolders(root_, {folderOf(kind)})) return false;
-  return write(root_ + QLatin1Char('/') + folderOf(kind), pathFor(source, kind), image);
+  return write(pathFor(source, kind), image);
 }
 
 bool ThumbnailCache::storeFailure(const Source& source) const {
@@ -145,35 +145,19 @@ bool ThumbnailCache::storeFailure(const Source& source) const {
   image.setText(QStringLiteral("Thumb::MTime"), QString::number(source.mtime));
   image.setText(QStringLiteral("Thumb::Size"), QString::number(source.size));
   image.setText(QStringLiteral("Software"), QLatin1String(kAppName));
-  const QString folder = QStringLiteral("fail/") + QLatin1String(kAppName);
   if (!makeFolders(root_, {QStringLiteral("fail"), QLatin1String(kAppName)})) return false;
-  return write(root_ + QLatin1Char('/') + folder, failurePathFor(source), image);
+  return write(failurePathFor(source), image);
 }
 
-bool ThumbnailCache::write(const QString& folder, const QString& path, const QImage& image) const {
+bool ThumbnailCache::write(const QString& path, const QImage& image) const {
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, "png");
   if (!writer.write(image)) return false;
-  // mkstemp makes an unpredictable name, created 0600 and never followed
-  // through a link.
-  QByteArray temp = fileNameToBytes(folder) + "/.yyf-XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, 0600) == 0;
-  qsizetype done = 0;
-  while (ok && done < png.size()) {
-    const ssize_t put = ::write(fd, png.constData() + done, size_t(png.size() - done));
-    if (put > 0)
-      done += put;
-    else
-      ok = put < 0 && errno == EINTR;
-  }
-  ok = ::close(fd) == 0 && ok;
-  if (ok) ok = ::rename(temp.constData(), fileNameToBytes(path).constData()) == 0;
-  if (!ok) ::unlink(temp.constData());
-  return ok;
+  // A temporary name beside it (mkostemp: unpredictable, 0600, never
+  // followed through a link), then renamed into place.
+  return writeFileAtomically(path, png);
 }
 
 }  // namespace yyf

@@ -53,7 +53,7 @@ class ThumbnailCache {
   QString failurePathFor(const Source& source) const;
 
  private:
-  bool write(const QString& folder, const QString& path, const QImage& image) const;
+  bool write(const QString& path, const QImage& image) const;
   QString root_;
 };
 
