@@ -28,9 +28,11 @@ class ReadOnlyTmpTest : public QObject {
  private slots:
   void turnedPictureStaysUpright() {
     if (!ownMounts_) QSKIP("a mount namespace of its own needs root");
-    // Everything the test keeps lies outside /tmp, which is covered below.
-    const QString here = QDir::currentPath() + "/read-only-tmp";
-    QDir(here).removeRecursively();
+    // Everything the test keeps lies on a tmpfs of its own outside /tmp, which
+    // is covered below (the build itself may live under /tmp).
+    const QString here = QStringLiteral("/mnt");
+    if (!QFileInfo(here).isDir()) QSKIP("needs /mnt to mount a scratch tmpfs on");
+    QCOMPARE(::mount("tmpfs", "/mnt", "tmpfs", 0, nullptr), 0);
     const QString pictures = here + "/pictures", tmpdir = here + "/tmpdir";
     QVERIFY(QDir().mkpath(pictures) && QDir().mkpath(tmpdir));
     const QString wide = yyf::testing::writePicture(pictures + "/wide.png", 300, 200);
@@ -58,7 +60,7 @@ class ReadOnlyTmpTest : public QObject {
     qunsetenv("TMPDIR");
     QCOMPARE(::umount("/tmp"), 0);
     QCOMPARE(::umount(QFile::encodeName(tmpdir).constData()), 0);
-    QDir(here).removeRecursively();
+    QCOMPARE(::umount("/mnt"), 0);
   }
 };
 
