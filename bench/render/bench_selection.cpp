@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 
 #include <cstdio>
 
@@ -79,10 +80,15 @@ struct Bench {
   }
 
   // The first count items selected, the last one current, as a Shift+click leaves them.
+  // The list would rebuild at each item selected here; the handler sees the
+  // finished selection once, as after one input.
   void select(int first, int count) {
-    list.clearSelection();
-    for (int k = first; k < first + count; ++k) list.item(k)->setSelected(true);
-    list.setCurrentRow(first + count - 1, QItemSelectionModel::NoUpdate);
+    {
+      const QSignalBlocker quiet(list);
+      list.clearSelection();
+      for (int k = first; k < first + count; ++k) list.item(k)->setSelected(true);
+      list.setCurrentRow(first + count - 1, QItemSelectionModel::NoUpdate);
+    }
     OnCurrentFileChanged(tool);
   }
 };

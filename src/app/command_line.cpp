@@ -5,7 +5,6 @@
 #include "core/main_window.h"
 #include "core/tool.h"
 #include "platform/files/file_names.h"
-#include "render/show_picture.h"
 
 #include <QDir>
 #include <QSet>
@@ -120,7 +119,6 @@ void OpenCommandLine(Tool& tool, const CommandLine& line) {
   QVector<int> rows;
   for (int k = 0; k < list.count(); ++k) {
     if (!wanted.contains(list.itemFileName(k))) continue;
-    list.item(k)->setSelected(true);
     selected.append(list.itemFileName(k));
     rows.append(k);
   }
@@ -131,20 +129,15 @@ void OpenCommandLine(Tool& tool, const CommandLine& line) {
   }
   if (shown < 0) return;
   {
-    // The list's own focus event would rebuild the working list a second time.
+    // The list would rebuild the working list at every item picked here; the
+    // handler sees the whole pick once, as after one input.
     const QSignalBlocker quiet(list);
+    for (int row : rows) list.item(row)->setSelected(true);
     list.setCurrentItem(list.item(rows[shown]), QItemSelectionModel::NoUpdate);
   }
   // The keyboard goes on from the pictures picked, and their selection shows.
   list.setFocus(Qt::OtherFocusReason);
   OnCurrentFileChanged(tool);
-  // The working list is built with its last picture on show.
-  ToolState& s = tool.state;
-  if (shown + 1 == s.CurrentIndex) return;
-  s.CurrentIndex = shown + 1;
-  ShowPicture(tool);
-  w.按钮_上一张->setEnabled(s.CurrentIndex > 1);
-  w.按钮_下一张->setEnabled(s.CurrentIndex < s.PictureFiles.count());
 }
 
 }  // namespace yyf
