@@ -20,7 +20,7 @@ namespace {
 // Thumbnails are made side by side only while what they hold at once fits in
 // this budget: a folder of large scans must not decode one per core. A file
 // beyond the whole budget waits for the others and is made alone.
-constexpr int kParallelBudgetMiB = 144;
+constexpr int kParallelBudgetMiB = 100;
 
 QSemaphore& decodeBudget() {
   static QSemaphore budget(kParallelBudgetMiB);
