@@ -14,14 +14,11 @@
 
 #include "app/event_table.h"
 #include "app/life_cycle.h"
-#include "app/services.h"
 #include "browse/folder_scan.h"
-#include "browse/selection.h"
-#include "core/main_window.h"
-#include "core/tool.h"
 #include "platform/pictures/picture_decoder.h"
 #include "render/show_picture.h"
 
+#include "support/bench_tool.h"
 #include "support/photo_generator.h"
 #include "support/report.h"
 #include "support/timing.h"
@@ -46,23 +43,11 @@ using namespace yyf::bench;
 
 namespace {
 
-struct Bench {
-  std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>();
-  Services services;
-  Tool tool{{}, *window, services.pictures, services.tempFolder, services.printing};
-
+struct Bench : BenchTool {
   explicit Bench(const QString& folder) {
-    services.attachPrinter(*window);
     window->目录框1->writeCurrentDirectory(folder);
     // Let the tree's model settle, so the timing holds the scan alone.
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-
-  void select(const QList<int>& items) {
-    FileListView& list = *window->超级列表框_文件;
-    list.clearSelection();
-    for (int item : items) list.item(item)->setSelected(true);
-    OnCurrentFileChanged(tool);
   }
 };
 
@@ -179,7 +164,6 @@ int start(const QString& folder, double t0Ns) {
     Services services;
     Tool tool{{}, *window, services.pictures, services.tempFolder, services.printing};
   } b;
-  b.services.attachPrinter(*b.window);
   BindEvents(b.tool);
   OnWindowCreated(b.tool);
   b.window->目录框1->writeCurrentDirectory(folder);

@@ -5,11 +5,8 @@
 // extending selections of 20 up to the whole folder by one photo, against selecting one photo.
 
 #include "app/event_table.h"
-#include "app/services.h"
 #include "browse/folder_scan.h"
-#include "browse/selection.h"
-#include "core/main_window.h"
-#include "core/tool.h"
+#include "support/bench_tool.h"
 
 #include "support/report.h"
 #include "support/timing.h"
@@ -18,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QSignalBlocker>
 
 #include <cstdio>
 
@@ -27,14 +23,8 @@ using namespace yyf::bench;
 
 namespace {
 
-struct Bench {
-  std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>();
-  Services services;
-  Tool tool{{}, *window, services.pictures, services.tempFolder, services.printing};
-  FileListView& list = *window->超级列表框_文件;
-
+struct Bench : BenchTool {
   explicit Bench(const QString& folder) {
-    services.attachPrinter(*window);
     BindEvents(tool);
     ToolState& s = tool.state;
     s.IsPortrait = true;
@@ -80,16 +70,10 @@ struct Bench {
   }
 
   // The first count items selected, the last one current, as a Shift+click leaves them.
-  // The list would rebuild at each item selected here; the handler sees the
-  // finished selection once, as after one input.
-  void select(int first, int count) {
-    {
-      const QSignalBlocker quiet(list);
-      list.clearSelection();
-      for (int k = first; k < first + count; ++k) list.item(k)->setSelected(true);
-      list.setCurrentRow(first + count - 1, QItemSelectionModel::NoUpdate);
-    }
-    OnCurrentFileChanged(tool);
+  void selectRun(int first, int count) {
+    QList<int> items;
+    for (int k = first; k < first + count; ++k) items.append(k);
+    select(items);
   }
 };
 
@@ -122,10 +106,10 @@ int main(int argc, char** argv) {
   const int runs = 7;
   const auto extend = [&](int size) {
     return medianMs(
-        runs, [&] { b.select(0, size); }, [&] { b.select(0, size + 1); });
+        runs, [&] { b.selectRun(0, size); }, [&] { b.selectRun(0, size + 1); });
   };
   const double single = medianMs(
-      runs, [&] { b.select(0, 20); }, [&] { b.select(20, 1); });
+      runs, [&] { b.selectRun(0, 20); }, [&] { b.selectRun(20, 1); });
   const double extend20 = extend(20);
   const int big = n - 1;
   const double extendBig = extend(big);

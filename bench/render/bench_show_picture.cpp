@@ -3,12 +3,10 @@
 //   bench_show_picture <landscape photo.jpg>
 
 #include "app/event_table.h"
-#include "app/services.h"
-#include "core/main_window.h"
-#include "core/tool.h"
 #include "platform/pictures/picture_decoder.h"
 #include "render/show_picture.h"
 
+#include "support/bench_tool.h"
 #include "support/report.h"
 #include "support/timing.h"
 
@@ -34,10 +32,10 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  auto window = std::make_unique<MainWindow>();
-  Services services;
-  services.attachPrinter(*window);
-  Tool tool{{}, *window, services.pictures, services.tempFolder, services.printing};
+  BenchTool b;
+  Tool& tool = b.tool;
+  MainWindow* window = b.window.get();
+  Services& services = b.services;
   ToolState& s = tool.state;
   // A4 landscape: a wide photo is laid out without a turn.
   s.IsPortrait = false;

@@ -145,12 +145,18 @@ QImage makeThumbnail(const ThumbnailRequest& request) {
         embedded.width() * 10 >= device.width() * 9)
       return renderPicture(embedded, header.size, panel, request.background, ratio);
   }
-  file.close();
 
   const QSize target = decodeTarget(header.size, device, ThumbnailCache::edge(kind));
   const int cost = memoryCostMiB(source.size, header, target);
   decodeBudget().acquire(cost);
-  QImage picture = decodePicture(readWholeFile(request.path), target, header);
+  QImage picture;
+  {
+    // The whole file, from the descriptor already open, only now that a
+    // decode needs it and within the budget.
+    const QByteArray bytes =
+        file.size() <= kMaxFileBytes && file.seek(0) ? file.readAll() : QByteArray();
+    picture = decodePicture(bytes, target, header);
+  }
   decodeBudget().release(cost);
   if (picture.isNull()) {
     cache.storeFailure(source);
