@@ -27,9 +27,9 @@ QSemaphore& decodeBudget() {
   return budget;
 }
 
-// The file's bytes plus what decoding it to the given size takes.
+// What a decode to the given size takes, with what it holds of the file.
 int memoryCostMiB(int64_t fileBytes, const PictureHeader& header, QSize atLeast) {
-  const int64_t bytes = fileBytes + header.decodeBytes(atLeast);
+  const int64_t bytes = header.fileBytesHeld(fileBytes) + header.decodeBytes(atLeast);
   return int(std::clamp<int64_t>(bytes >> 20, 1, kParallelBudgetMiB));
 }
 
@@ -149,14 +149,11 @@ QImage makeThumbnail(const ThumbnailRequest& request) {
   const QSize target = decodeTarget(header.size, device, ThumbnailCache::edge(kind));
   const int cost = memoryCostMiB(source.size, header, target);
   decodeBudget().acquire(cost);
-  QImage picture;
-  {
-    // The whole file, from the descriptor already open, only now that a
-    // decode needs it and within the budget.
-    const QByteArray bytes =
-        file.size() <= kMaxFileBytes && file.seek(0) ? file.readAll() : QByteArray();
-    picture = decodePicture(bytes, target, header);
-  }
+  // From the descriptor already open, only now that a decode needs it and
+  // within the budget.
+  const QImage picture = file.size() <= kMaxFileBytes && file.seek(0)
+                             ? decodePicture(file, target, header)
+                             : QImage();
   decodeBudget().release(cost);
   if (picture.isNull()) {
     cache.storeFailure(source);
@@ -165,7 +162,7 @@ QImage makeThumbnail(const ThumbnailRequest& request) {
   // Thumbnails of the cache's own files are not cached again.
   if (!request.path.startsWith(request.cacheRoot + QLatin1Char('/')))
     cache.store(source, kind, picture, header.size);
-  return renderPicture(std::move(picture), header.size, panel, request.background, ratio);
+  return renderPicture(picture, header.size, panel, request.background, ratio);
 }
 
 }  // namespace yyf

@@ -1,6 +1,7 @@
 #include "platform/pictures/jpeg_decoder.h"
 
 #include "platform/pictures/exif_orientation.h"
+#include "platform/pictures/jpeg_coefficients.h"
 #include "platform/pictures/picture_limits.h"
 
 #include <algorithm>
@@ -21,7 +22,6 @@ constexpr J_COLOR_SPACE kRgb32Space = JCS_EXT_BGRX;
 #else
 constexpr J_COLOR_SPACE kRgb32Space = JCS_EXT_XRGB;
 #endif
-constexpr qint64 kDeviceChunk = 64 * 1024;
 constexpr int kRowBatch = 16;
 constexpr int kBlockRows = 8;
 const JOCTET kFakeEoi[] = {0xFF, JPEG_EOI};
@@ -60,23 +60,76 @@ Source* sourceOf(j_decompress_ptr cinfo) {
 void initSource(j_decompress_ptr) {}
 void termSource(j_decompress_ptr) {}
 
-boolean fillInput(j_decompress_ptr cinfo) {
+// Reads the next chunk from the device after the first keep bytes of the
+// chunk, which the caller has filled; false when the data has run out.
+bool readChunk(Source* src, qsizetype keep) {
+  if (!src->device) return false;
+  const qint64 got = src->device->read(src->chunk.data() + keep, src->chunk.size() - keep);
+  if (got <= 0) return false;
+  src->pub.next_input_byte = reinterpret_cast<const JOCTET*>(src->chunk.constData());
+  src->pub.bytes_in_buffer = size_t(keep + got);
+  return true;
+}
+
+// A header cut short is no picture; scan data cut short decodes as far as it goes.
+void endData(j_decompress_ptr cinfo) {
   Source* src = sourceOf(cinfo);
-  if (src->device) {
-    const qint64 got = src->device->read(src->chunk.data(), src->chunk.size());
-    if (got > 0) {
-      src->pub.next_input_byte = reinterpret_cast<const JOCTET*>(src->chunk.constData());
-      src->pub.bytes_in_buffer = size_t(got);
-      return TRUE;
-    }
-  }
-  // A header cut short is no picture; scan data cut short decodes as far as it goes.
   if (!src->headerDone) ERREXIT(cinfo, JERR_INPUT_EOF);
   WARNMS(cinfo, JWRN_JPEG_EOF);
   src->ended = true;
   src->pub.next_input_byte = kFakeEoi;
   src->pub.bytes_in_buffer = sizeof kFakeEoi;
+}
+
+boolean fillInput(j_decompress_ptr cinfo) {
+  if (!readChunk(sourceOf(cinfo), 0)) endData(cinfo);
   return TRUE;
+}
+
+bool isMarkerCode(JOCTET code) {
+  return code != 0x00 && code != 0xFF && (code < JPEG_RST0 || code > JPEG_RST0 + 7);
+}
+
+// Passes over the entropy-coded data of the scan just begun, up to the marker
+// after it: libjpeg then walks the scan as one without data, leaving its
+// coefficients as they were. Where the data ends inside the scan instead, it
+// is read after all: libjpeg's estimates for a picture cut short depend on
+// how far its last scan got.
+void dropScanData(j_decompress_ptr cinfo) {
+  Source* src = sourceOf(cinfo);
+  const JOCTET* const startByte = src->pub.next_input_byte;
+  const size_t startCount = src->pub.bytes_in_buffer;
+  const qint64 startOffset = src->device ? src->device->pos() - qint64(startCount) : 0;
+  for (;;) {
+    const JOCTET* p = src->pub.next_input_byte;
+    const JOCTET* end = p + src->pub.bytes_in_buffer;
+    for (; end - p >= 2; ++p) {
+      if (p[0] == 0xFF && isMarkerCode(p[1])) {
+        src->pub.next_input_byte = p;
+        src->pub.bytes_in_buffer = size_t(end - p);
+        return;
+      }
+    }
+    // A 0xFF at the end of the chunk may begin the marker.
+    const bool pendingFF = p < end && *p == 0xFF;
+    if (pendingFF) src->chunk[0] = char(0xFF);
+    src->pub.bytes_in_buffer = 0;
+    if (!readChunk(src, pendingFF ? 1 : 0)) break;
+  }
+  if (!src->device) {
+    src->pub.next_input_byte = startByte;
+    src->pub.bytes_in_buffer = startCount;
+  } else if (!src->device->seek(startOffset)) {
+    endData(cinfo);
+  }
+}
+
+// Ends the data where it stands, as if the file stopped here.
+void endDataHere(j_decompress_ptr cinfo) {
+  Source* src = sourceOf(cinfo);
+  src->pub.bytes_in_buffer = 0;
+  src->device = nullptr;
+  endData(cinfo);
 }
 
 void skipInput(j_decompress_ptr cinfo, long count) {
@@ -93,14 +146,46 @@ void skipInput(j_decompress_ptr cinfo, long count) {
   fillInput(cinfo);  // the data ended inside the skipped segment
 }
 
-// Counts the coefficients each scan walks, so that a file of many scans over
-// a large picture stops after a bounded amount of work.
+// Watches each scan as it begins. Counts the coefficients scans walk, so that
+// a file of many scans over a large picture stops after a bounded amount of
+// work; ends the data at a scan that would refine nothing, which no encoder
+// writes; and, when the output uses only some coefficients, drops the data of
+// scans that carry none of them.
 struct ScanGuard {
   jpeg_progress_mgr pub{};
   int scan = 0;
   int64_t walked = 0;
   int64_t limit = 0;  // set once the header is read
+  QList<int> precision;  // each component's coef_bits before this scan
 };
+
+// Whether a component's output is its blocks' DC terms alone: libjpeg's 1 × 1
+// inverse DCT reads nothing else.
+bool usesDcOnly(const jpeg_component_info& component) {
+  return component.DCT_scaled_size == 1;
+}
+
+// Each component's coef_bits, as the scan just begun left them; empty when
+// the file is not progressive.
+QList<int> precisionOf(j_decompress_ptr cinfo) {
+  if (!cinfo->progressive_mode || !cinfo->coef_bits) return {};
+  QList<int> precision(qsizetype(cinfo->num_components) * DCTSIZE2);
+  for (int c = 0; c < cinfo->num_components; ++c)
+    std::copy_n(cinfo->coef_bits[c], DCTSIZE2, precision.begin() + c * DCTSIZE2);
+  return precision;
+}
+
+// libjpeg estimates missing DC terms of a picture cut short from their
+// neighbours only while a component has none of its first AC terms; the scan
+// that brings the first of them is read, so that such a picture comes out
+// the same with its unused scans dropped as with everything read.
+constexpr int kSmoothedTerms = 10;
+bool hasEarlyAcTerms(const QList<int>& precision, int component) {
+  const qsizetype first = qsizetype(component) * DCTSIZE2;
+  if (precision.size() < first + kSmoothedTerms) return false;
+  return std::any_of(precision.begin() + first + 1, precision.begin() + first + kSmoothedTerms,
+                     [](int bits) { return bits >= 0; });
+}
 
 void guardScans(j_common_ptr common) {
   const auto cinfo = reinterpret_cast<j_decompress_ptr>(common);
@@ -108,13 +193,21 @@ void guardScans(j_common_ptr common) {
   if (cinfo->input_scan_number == guard->scan) return;
   guard->scan = cinfo->input_scan_number;
   if (guard->scan > kMaxJpegScans) ERREXIT(cinfo, JERR_NOT_COMPILED);
+  QList<int> precision = precisionOf(cinfo);
+  if (!precision.isEmpty() && precision == guard->precision) return endDataHere(cinfo);
   // A sequential scan carries every coefficient.
   const int band =
       cinfo->progressive_mode ? std::clamp(cinfo->Se - cinfo->Ss + 1, 1, DCTSIZE2) : DCTSIZE2;
-  for (int i = 0; i < cinfo->comps_in_scan; ++i)
-    guard->walked += int64_t(cinfo->cur_comp_info[i]->width_in_blocks) *
-                     cinfo->cur_comp_info[i]->height_in_blocks * band;
+  bool unused = cinfo->progressive_mode && cinfo->Ss > 0;
+  for (int i = 0; i < cinfo->comps_in_scan; ++i) {
+    const jpeg_component_info& component = *cinfo->cur_comp_info[i];
+    guard->walked += int64_t(component.width_in_blocks) * component.height_in_blocks * band;
+    unused = unused && usesDcOnly(component) &&
+             hasEarlyAcTerms(guard->precision, component.component_index);
+  }
+  guard->precision = std::move(precision);
   if (guard->walked > guard->limit) ERREXIT(cinfo, JERR_NOT_COMPILED);
+  if (unused) dropScanData(cinfo);
 }
 
 // Owns one decompressor; destroyed on every path, after a longjmp too.
@@ -123,6 +216,7 @@ struct Decompressor {
   ErrorManager error{};
   Source source;
   ScanGuard guard;
+  JpegCoefficients coefficients;
 
   Decompressor() {
     cinfo.err = jpeg_std_error(&error.pub);
@@ -144,7 +238,7 @@ struct Decompressor {
   }
   explicit Decompressor(QIODevice& device) : Decompressor() {
     source.device = &device;
-    source.chunk.resize(kDeviceChunk);
+    source.chunk.resize(kJpegReadChunk);
   }
   ~Decompressor() { jpeg_destroy_decompress(&cinfo); }
   Decompressor(const Decompressor&) = delete;
@@ -238,6 +332,7 @@ bool decompress(Decompressor& d, QSize target, QImage& image, int& rowsDone) {
   cinfo.scale_num =
       unsigned(scaleEighths(QSize(int(cinfo.image_width), int(cinfo.image_height)), target));
   cinfo.scale_denom = 8;
+  d.coefficients.install(&cinfo);
   jpeg_start_decompress(&cinfo);
   image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
   if (image.isNull()) return false;
@@ -270,6 +365,16 @@ bool decompress(Decompressor& d, QSize target, QImage& image, int& rowsDone) {
   return true;
 }
 
+QImage decodeWithLayout(Decompressor& d, QSize atLeast, const JpegLayout& layout) {
+  if (!readHeader(d, false) ||
+      QSize(int(d.cinfo.image_width), int(d.cinfo.image_height)) != layout.stored)
+    return {};
+  QImage image;
+  int rowsDone = 0;
+  if (!decompress(d, orientedSize(atLeast, layout.orientation), image, rowsDone)) return {};
+  return applyOrientation(image, layout.orientation);
+}
+
 }  // namespace
 
 QImage decodeJpeg(QByteArrayView bytes, QSize atLeast) {
@@ -284,13 +389,12 @@ QImage decodeJpeg(QByteArrayView bytes, QSize atLeast) {
 
 QImage decodeJpeg(QByteArrayView bytes, QSize atLeast, const JpegLayout& layout) {
   Decompressor d(bytes);
-  if (!readHeader(d, false) ||
-      QSize(int(d.cinfo.image_width), int(d.cinfo.image_height)) != layout.stored)
-    return {};
-  QImage image;
-  int rowsDone = 0;
-  if (!decompress(d, orientedSize(atLeast, layout.orientation), image, rowsDone)) return {};
-  return applyOrientation(image, layout.orientation);
+  return decodeWithLayout(d, atLeast, layout);
+}
+
+QImage decodeJpeg(QIODevice& device, QSize atLeast, const JpegLayout& layout) {
+  Decompressor d(device);
+  return decodeWithLayout(d, atLeast, layout);
 }
 
 JpegLayout readJpegLayout(QIODevice& device) {
@@ -318,13 +422,14 @@ qint64 jpegDecodeBytes(const JpegLayout& layout, QSize atLeast) {
     const int v = std::max(1, s.height());
     const int64_t widthInBlocks = (int64_t(width) * h + 8 * maxH - 1) / (8 * maxH);
     const int64_t heightInBlocks = (int64_t(height) * v + 8 * maxV - 1) / (8 * maxV);
-    if (layout.multiScan)
-      bytes += roundUp(widthInBlocks, h) * roundUp(heightInBlocks, v) * int64_t(sizeof(JBLOCK));
     // libjpeg-turbo gives a subsampled component a larger inverse DCT where
     // that spares upsampling it.
     int dct = num;
     while (dct < 8 && (maxH * num) % (h * dct * 2) == 0 && (maxV * num) % (v * dct * 2) == 0)
       dct *= 2;
+    if (layout.multiScan)
+      bytes += JpegCoefficients::bytesFor(roundUp(widthInBlocks, h), roundUp(heightInBlocks, v), v,
+                                          dct == 1);
     // Row groups of decoded samples, with context rows above and below.
     bytes += widthInBlocks * dct * ((int64_t(v) * dct * (num + 2) + num - 1) / num);
     // The upsampler's rows at output width.

@@ -28,6 +28,9 @@ QImage decodeJpeg(QByteArrayView bytes, QSize atLeast);
 // The same for a layout already read: the EXIF block is not parsed again, and
 // data whose frame differs from the layout gives null.
 QImage decodeJpeg(QByteArrayView bytes, QSize atLeast, const JpegLayout& layout);
+// The same read from the device's current position a chunk at a time, so
+// that the file is never held whole.
+QImage decodeJpeg(QIODevice& device, QSize atLeast, const JpegLayout& layout);
 
 // From the markers before the first scan; reads no further. Empty stored size
 // when the data is no decodable JPEG.
@@ -36,5 +39,7 @@ JpegLayout readJpegLayout(QIODevice& device);
 // The bytes libjpeg and the output take at the peak of a decode covering
 // atLeast (upright; empty = full size).
 qint64 jpegDecodeBytes(const JpegLayout& layout, QSize atLeast);
+// What a decode from a device holds of the file at once.
+inline constexpr qint64 kJpegReadChunk = 64 * 1024;
 
 }  // namespace yyf

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <malloc.h>
 
 namespace yyf {
@@ -93,6 +94,13 @@ QImage decodePicture(QByteArrayView bytes, QSize atLeast, const PictureHeader& h
   return {};
 }
 
+QImage decodePicture(QIODevice& device, QSize atLeast, const PictureHeader& header) {
+  keepLargeBuffersOutOfArenas();
+  if (header.format != PictureFormat::Jpeg) return decodePicture(device.readAll(), atLeast, header);
+  if (header.size.isEmpty()) return {};
+  return decodeJpeg(device, atLeast, header.jpeg);
+}
+
 QImage decodePicture(QByteArrayView bytes, QSize atLeast) {
   keepLargeBuffersOutOfArenas();
   if (detectPictureFormat(bytes) == PictureFormat::Jpeg) return decodeJpeg(bytes, atLeast);
@@ -121,6 +129,10 @@ qint64 PictureHeader::decodeBytes(QSize atLeast) const {
   // libpng's current and previous rows, at up to 16 bits per channel.
   if (format == PictureFormat::Png) bytes += 2 * (qint64(size.width()) * 8 + 1);
   return bytes;
+}
+
+qint64 PictureHeader::fileBytesHeld(qint64 fileBytes) const {
+  return format == PictureFormat::Jpeg ? std::min(fileBytes, kJpegReadChunk) : fileBytes;
 }
 
 PictureHeader readPictureHeader(QIODevice& device) {

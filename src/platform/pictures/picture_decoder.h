@@ -25,6 +25,8 @@ struct PictureHeader {
   // The memory a decode covering atLeast (empty = full size) takes at its
   // peak, the file's own bytes not counted.
   qint64 decodeBytes(QSize atLeast) const;
+  // What a decode from a device holds of a file of fileBytes at once.
+  qint64 fileBytesHeld(qint64 fileBytes) const;
 };
 
 // Reads from the device's current position, only as far as the header goes.
@@ -40,6 +42,10 @@ QImage decodePicture(QByteArrayView bytes, QSize atLeast = QSize());
 // the decode): only the decoding library's own parse of it runs again. Null
 // when the bytes turn out to be another picture.
 QImage decodePicture(QByteArrayView bytes, QSize atLeast, const PictureHeader& header);
+
+// The same from a device at the picture's start: a JPEG is read a chunk at a
+// time as libjpeg asks, the other formats whole.
+QImage decodePicture(QIODevice& device, QSize atLeast, const PictureHeader& header);
 
 // Upright pixel size from the header only; empty when undecodable.
 QSize readPictureSize(const QByteArray& bytes);

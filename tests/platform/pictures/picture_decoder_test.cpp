@@ -12,6 +12,10 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
 #include <png.h>
 #include <zlib.h>
 
@@ -93,6 +97,13 @@ qsizetype markerOffset(const QByteArray& jpeg, uchar marker, qsizetype from = 2)
   return -1;
 }
 
+// Where the n-th scan's SOS marker is (from 1).
+qsizetype scanOffset(const QByteArray& jpeg, int n) {
+  qsizetype at = 0;
+  for (int i = 0; i < n && at >= 0; ++i) at = markerOffset(jpeg, 0xDA, at + 2);
+  return at;
+}
+
 QByteArray withSofSize(QByteArray jpeg, int width, int height) {
   const qsizetype sof = markerOffset(jpeg, 0xC0);
   jpeg[sof + 5] = char(height >> 8);
@@ -122,6 +133,53 @@ PictureHeader readHeader(QByteArray bytes) {
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
   return readPictureHeader(buffer);
+}
+
+QImage decodeFromDevice(QByteArray bytes, QSize atLeast, const PictureHeader& header) {
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  return decodePicture(buffer, atLeast, header);
+}
+
+struct ReferenceError {
+  jpeg_error_mgr pub;
+  std::jmp_buf jump;
+};
+
+// libjpeg's own decode at scale num/8, every scan read, nothing guarded.
+QImage libjpegDecode(const QByteArray& bytes, unsigned num) {
+  jpeg_decompress_struct cinfo{};
+  ReferenceError error{};
+  cinfo.err = jpeg_std_error(&error.pub);
+  error.pub.error_exit = [](j_common_ptr c) {
+    std::longjmp(reinterpret_cast<ReferenceError*>(c->err)->jump, 1);
+  };
+  error.pub.output_message = [](j_common_ptr) {};
+  jpeg_create_decompress(&cinfo);
+  QImage image;
+  if (setjmp(error.jump) == 0) {
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                 static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&cinfo, TRUE);
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    cinfo.out_color_space = JCS_EXT_BGRX;
+#else
+    cinfo.out_color_space = JCS_EXT_XRGB;
+#endif
+    cinfo.scale_num = num;
+    cinfo.scale_denom = 8;
+    jpeg_start_decompress(&cinfo);
+    image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
+    while (cinfo.output_scanline < cinfo.output_height) {
+      JSAMPROW row = image.scanLine(int(cinfo.output_scanline));
+      jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+  } else {
+    image = QImage();
+  }
+  jpeg_destroy_decompress(&cinfo);
+  return image;
 }
 
 QByteArray withGifScreen(QByteArray gif, int width, int height) {
@@ -159,6 +217,10 @@ class PictureDecoderTest : public QObject {
   void tooManyScansAreRefused();
   void scanWorkIsCappedByCoefficients_data();
   void scanWorkIsCappedByCoefficients();
+  void repeatedScanEndsThePicture();
+  void scaledDecodeIsLibjpegs_data();
+  void scaledDecodeIsLibjpegs();
+  void scaledDecodePassesOverUnusedScans();
   void regressionInputsStayHarmless_data();
   void regressionInputsStayHarmless();
 };
@@ -261,6 +323,8 @@ void PictureDecoderTest::decodesEveryVariant() {
   const PictureHeader header = readHeader(bytes);
   QCOMPARE(decodePicture(bytes, QSize(), header), image);
   QCOMPARE(decodePicture(bytes, QSize(20, 20), header), decodePicture(bytes, QSize(20, 20)));
+  QCOMPARE(decodeFromDevice(bytes, QSize(), header), image);
+  QCOMPARE(decodeFromDevice(bytes, QSize(20, 20), header), decodePicture(bytes, QSize(20, 20)));
 }
 
 void PictureDecoderTest::headerSizeIsDecodedSize_data() {
@@ -553,10 +617,10 @@ void PictureDecoderTest::fewBytesOfAHugeJpegDecodeQuickly() {
 }
 
 void PictureDecoderTest::tooManyScansAreRefused() {
-  QVERIFY(!decodePicture(progressiveWithScans(300, QSize(32, 32))).isNull());
+  QVERIFY(!decodePicture(progressiveWithRescans(300, QSize(32, 32))).isNull());
   QElapsedTimer timer;
   timer.start();
-  QVERIFY(decodePicture(progressiveWithScans(5000, QSize(32, 32))).isNull());
+  QVERIFY(decodePicture(progressiveWithRescans(5000, QSize(32, 32))).isNull());
   QVERIFY(timer.elapsed() < 5000);
 }
 
@@ -569,17 +633,93 @@ void PictureDecoderTest::scanWorkIsCappedByCoefficients_data() {
 }
 
 // Far below the scan count that stops a small picture, a large picture's
-// scans stop once they have walked its coefficients several times over.
+// scans stop once they have walked its coefficients several times over,
+// whether the decode reads their data or, for a scaled output that needs
+// none of it, passes over it.
 void PictureDecoderTest::scanWorkIsCappedByCoefficients() {
   QFETCH(int, extraScans);
   QFETCH(bool, decodes);
-  const QByteArray jpeg = progressiveWithScans(extraScans, QSize(1024, 1024));
+  const QByteArray jpeg = progressiveWithRescans(extraScans, QSize(1024, 1024));
   QCOMPARE(readHeader(jpeg).size, QSize(1024, 1024));
   QElapsedTimer timer;
   timer.start();
   QCOMPARE(decodePicture(jpeg, QSize(128, 128)).isNull(), !decodes);
   QCOMPARE(decodePicture(jpeg).isNull(), !decodes);
   QVERIFY(timer.elapsed() < 5000);
+}
+
+// A scan that refines nothing the scans before it gave ends the data: the
+// picture is what came before it, however many copies follow.
+void PictureDecoderTest::repeatedScanEndsThePicture() {
+  const QSize size(1024, 1024);
+  const QByteArray honest = progressiveWithScans(0, size);
+  for (int copies : {1, 10'000}) {
+    const QByteArray repeated = progressiveWithScans(copies, size);
+    QCOMPARE(decodePicture(repeated), decodePicture(honest));
+    QCOMPARE(decodePicture(repeated, QSize(128, 128)), decodePicture(honest, QSize(128, 128)));
+    QCOMPARE(decodeFromDevice(repeated, QSize(128, 128), readHeader(repeated)),
+             decodePicture(honest, QSize(128, 128)));
+  }
+}
+
+void PictureDecoderTest::scaledDecodeIsLibjpegs_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QSize>("atLeast");
+  QTest::addColumn<unsigned>("eighths");
+  const QImage image = noise(QSize(803, 601));
+  const QByteArray progressive = jpegBytes(image, {JpegKind::Progressive, 90});
+  const QSize eighth(100, 75);
+  QTest::newRow("progressive 4:2:0, 1/8") << progressive << eighth << 1u;
+  QTest::newRow("progressive 4:2:0, 1/4") << progressive << QSize(200, 150) << 2u;
+  QTest::newRow("progressive 4:2:0, whole") << progressive << QSize() << 8u;
+  JpegOptions full{JpegKind::Colour, 90};
+  full.progressive = true;
+  full.fullChroma = true;
+  QTest::newRow("progressive 4:4:4, 1/8") << jpegBytes(image, full) << eighth << 1u;
+  JpegOptions grey{JpegKind::Grey, 90};
+  grey.progressive = true;
+  QTest::newRow("progressive grey, 1/8") << jpegBytes(image, grey) << eighth << 1u;
+  JpegOptions restarts{JpegKind::Progressive, 90};
+  restarts.restartInterval = 3;
+  const QByteArray restarted = jpegBytes(image, restarts);
+  QTest::newRow("progressive, restart every 3 blocks, 1/8") << restarted << eighth << 1u;
+  // libjpeg's script: DC; luminance AC 1-5; the two chroma; luminance 6-63; ...
+  const auto scan = [&](int n) { return scanOffset(progressive, n); };
+  QTest::newRow("progressive cut in the first luminance AC scan, 1/8")
+      << progressive.left((scan(2) + scan(3)) / 2) << eighth << 1u;
+  QTest::newRow("progressive cut in a chroma scan, 1/8")
+      << progressive.left(scan(3) + 40) << eighth << 1u;
+  QTest::newRow("progressive cut in a later luminance scan, 1/8")
+      << progressive.left((scan(5) + scan(6)) / 2) << eighth << 1u;
+  QTest::newRow("baseline, 1/8") << jpegBytes(image, {JpegKind::Colour, 90}) << eighth << 1u;
+}
+
+// Scaled decodes that pass over the scans their output does not use give
+// exactly the pixels libjpeg gives when it reads every scan, from bytes and
+// from a device alike.
+void PictureDecoderTest::scaledDecodeIsLibjpegs() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QSize, atLeast);
+  QFETCH(unsigned, eighths);
+  const QImage expected = libjpegDecode(bytes, eighths);
+  QVERIFY(!expected.isNull());
+  QCOMPARE(decodePicture(bytes, atLeast), expected);
+  QCOMPARE(decodeFromDevice(bytes, atLeast, readHeader(bytes)), expected);
+}
+
+// A thumbnail of a progressive photo needs no luminance detail: the data of
+// those scans is not even decoded, so damage there shows only at full size.
+void PictureDecoderTest::scaledDecodePassesOverUnusedScans() {
+  const QByteArray clean = jpegBytes(noise(QSize(803, 601)), {JpegKind::Progressive, 90});
+  QByteArray damaged = clean;
+  const qsizetype from = scanOffset(clean, 5) + 20;  // luminance AC 6-63, past its header
+  const qsizetype to = scanOffset(clean, 6) - 20;
+  QVERIFY(from > 20 && to > from);
+  for (qsizetype i = from; i < to; ++i) damaged[i] = char((i * 37) % 200);
+  QVERIFY(decodePicture(damaged) != decodePicture(clean));
+  QCOMPARE(decodePicture(damaged, QSize(100, 75)), decodePicture(clean, QSize(100, 75)));
+  QCOMPARE(decodeFromDevice(damaged, QSize(100, 75), readHeader(damaged)),
+           decodePicture(clean, QSize(100, 75)));
 }
 
 void PictureDecoderTest::regressionInputsStayHarmless_data() {

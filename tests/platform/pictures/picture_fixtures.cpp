@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#include <utility>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -77,7 +78,12 @@ bool compress(jpeg_compress_struct& cinfo, JpegError& error, const QImage& image
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, options.quality, TRUE);
   if (cmyk) cinfo.write_Adobe_marker = options.kind == JpegKind::CmykAdobe;
-  if (options.kind == JpegKind::Progressive) jpeg_simple_progression(&cinfo);
+  if (options.fullChroma)
+    for (int c = 0; c < cinfo.num_components; ++c)
+      cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+  cinfo.restart_interval = unsigned(options.restartInterval);
+  if (options.progressive || options.kind == JpegKind::Progressive)
+    jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
   if (options.orientation) {
     const QByteArray exif = exifPayload(options.orientation, options.bigEndianExif);
@@ -371,7 +377,11 @@ QByteArray gifBytes(const QList<QImage>& frames, int transparentIndex) {
   return out.append(';');
 }
 
-QByteArray progressiveWithScans(int extraScans, QSize size) {
+namespace {
+
+// A progressive JPEG of flat quarters, without its end marker, and its last
+// scan (a refinement of the luminance's AC terms), SOS marker first.
+std::pair<QByteArray, QByteArray> progressiveAndLastScan(QSize size) {
   const QByteArray jpeg = jpegBytes(quadrantImage(size, {Qt::red, Qt::green, Qt::blue, Qt::white}),
                                     {JpegKind::Progressive});
   const auto isScan = [&](qsizetype i) {
@@ -380,9 +390,28 @@ QByteArray progressiveWithScans(int extraScans, QSize size) {
   qsizetype lastScan = -1;
   for (qsizetype i = 2; i + 1 < jpeg.size(); ++i)
     if (isScan(i)) lastScan = i;
-  const QByteArray scan = jpeg.mid(lastScan, jpeg.size() - 2 - lastScan);
-  QByteArray out = jpeg.left(jpeg.size() - 2);
+  return {jpeg.left(jpeg.size() - 2), jpeg.mid(lastScan, jpeg.size() - 2 - lastScan)};
+}
+
+}  // namespace
+
+QByteArray progressiveWithScans(int extraScans, QSize size) {
+  auto [out, scan] = progressiveAndLastScan(size);
   for (int i = 0; i < extraScans; ++i) out += scan;
+  return out + "\xFF\xD9";
+}
+
+QByteArray progressiveWithRescans(int extraScans, QSize size) {
+  auto [out, scan] = progressiveAndLastScan(size);
+  // One component: marker, length, count, selector and tables, Ss, Se, Ah/Al.
+  constexpr int kSpectralStart = 7;
+  constexpr int kApproximation = 9;
+  scan[kSpectralStart] = 1;
+  scan[kSpectralStart + 1] = 63;
+  for (int i = 0; i < extraScans; ++i) {
+    scan[kApproximation] = char(i % 2 == 0 ? 0x01 : 0x00);
+    out += scan;
+  }
   return out + "\xFF\xD9";
 }
 

@@ -28,6 +28,9 @@ struct JpegOptions {
   int quality = 95;
   int orientation = 0;  // EXIF value; 0 = no EXIF segment
   bool bigEndianExif = false;
+  bool progressive = false;  // for any kind, as jpeg_simple_progression scripts it
+  bool fullChroma = false;   // 4:4:4 instead of libjpeg's 4:2:0
+  int restartInterval = 0;   // in MCUs; 0 = none
 };
 
 QByteArray jpegBytes(const QImage& image, const JpegOptions& options = {});
@@ -56,6 +59,10 @@ QByteArray gifBytes(const QList<QImage>& frames, int transparentIndex = -1);
 // A progressive JPEG of flat quarters whose last scan (over the luminance)
 // is repeated extraScans more times.
 QByteArray progressiveWithScans(int extraScans, QSize size);
+// The same with extraScans more first scans over the luminance's AC terms,
+// each changing their precision (alternately to 1 bit short and to full), so
+// that every one of them refines something.
+QByteArray progressiveWithRescans(int extraScans, QSize size);
 // 61 bytes: signature, IHDR, then a text chunk claiming 2 GB of which 20
 // bytes follow.
 QByteArray lyingPngChunk();

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace yyf {
+
+// Holds a multi-scan JPEG's whole-picture coefficient arrays in place of
+// libjpeg's memory manager. A component whose output reads nothing but its
+// blocks' DC terms (libjpeg's 1 × 1 inverse DCT, as in a 1/8 decode) keeps
+// one term per block instead of 64: for a progressive photo decoded to a
+// thumbnail that is most of what the decode would hold.
+class JpegCoefficients {
+ public:
+  JpegCoefficients();
+  ~JpegCoefficients();
+  JpegCoefficients(const JpegCoefficients&) = delete;
+  JpegCoefficients& operator=(const JpegCoefficients&) = delete;
+
+  // Takes over cinfo's block arrays, before jpeg_start_decompress; this
+  // object must outlive the decode.
+  void install(j_decompress_ptr cinfo);
+
+  // The bytes this keeps for a component of blocksPerRow × rows blocks (as
+  // libjpeg pads them) when its output reads the DC terms only, or all.
+  static int64_t bytesFor(int64_t blocksPerRow, int64_t rows, int vSampling, bool dcOnly);
+
+  struct Array;
+
+ private:
+  static JpegCoefficients& of(j_common_ptr cinfo);
+  static jvirt_barray_ptr request(j_common_ptr cinfo, int pool, boolean preZero,
+                                  JDIMENSION blocksPerRow, JDIMENSION rows, JDIMENSION maxAccess);
+  static void realize(j_common_ptr cinfo);
+  static JBLOCKARRAY access(j_common_ptr cinfo, jvirt_barray_ptr array, JDIMENSION start,
+                            JDIMENSION count, boolean writable);
+
+  std::vector<std::unique_ptr<Array>> arrays_;
+  void (*realizeOthers_)(j_common_ptr) = nullptr;
+};
+
+}  // namespace yyf
