@@ -77,6 +77,28 @@ class CountingDevice : public QIODevice {
   QByteArray bytes_;
 };
 
+// Gives at most a few bytes per read, as a slow or unusual file may.
+class TricklingDevice : public QIODevice {
+ public:
+  TricklingDevice(QByteArray bytes, qint64 most) : bytes_(std::move(bytes)), most_(most) {
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  }
+  qint64 size() const override { return bytes_.size(); }
+
+ protected:
+  qint64 readData(char* data, qint64 max) override {
+    const qint64 n = std::min({max, most_, bytes_.size() - pos()});
+    if (n <= 0) return n < 0 ? -1 : 0;
+    std::memcpy(data, bytes_.constData() + pos(), size_t(n));
+    return n;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  QByteArray bytes_;
+  qint64 most_;
+};
+
 QImage noise(QSize size) {
   QImage image(size, QImage::Format_RGB32);
   quint32 state = 12345;
@@ -221,6 +243,7 @@ class PictureDecoderTest : public QObject {
   void scaledDecodeIsLibjpegs_data();
   void scaledDecodeIsLibjpegs();
   void scaledDecodePassesOverUnusedScans();
+  void shortReadsDecodeAlike();
   void regressionInputsStayHarmless_data();
   void regressionInputsStayHarmless();
 };
@@ -720,6 +743,22 @@ void PictureDecoderTest::scaledDecodePassesOverUnusedScans() {
   QCOMPARE(decodePicture(damaged, QSize(100, 75)), decodePicture(clean, QSize(100, 75)));
   QCOMPARE(decodeFromDevice(damaged, QSize(100, 75), readHeader(damaged)),
            decodePicture(clean, QSize(100, 75)));
+}
+
+// Markers split across reads, scans passed over in pieces: a device that
+// gives a few bytes at a time decodes exactly as the bytes in memory do.
+void PictureDecoderTest::shortReadsDecodeAlike() {
+  JpegOptions restarts{JpegKind::Progressive, 90};
+  restarts.restartInterval = 2;
+  const QByteArray jpeg = jpegBytes(noise(QSize(803, 601)), restarts);
+  const PictureHeader header = readHeader(jpeg);
+  for (const QSize atLeast : {QSize(100, 75), QSize()}) {
+    const QImage expected = decodePicture(jpeg, atLeast);
+    for (qint64 most : {1, 2, 3, 4093}) {
+      TricklingDevice device(jpeg, most);
+      QCOMPARE(decodePicture(device, atLeast, header), expected);
+    }
+  }
 }
 
 void PictureDecoderTest::regressionInputsStayHarmless_data() {
