@@ -3,6 +3,7 @@
 #include "platform/files/file_io.h"
 #include "platform/files/file_names.h"
 #include "platform/pictures/picture_fixtures.h"
+#include "platform/thumbnails/background_work.h"
 #include "platform/thumbnails/thumbnail_cache.h"
 #include "support/exif_fixture.h"
 #include "support/tool_fixture.h"
@@ -10,7 +11,11 @@
 #include <QStorageInfo>
 #include <QtTest>
 
+#include <atomic>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace yyf;
 using yyf::testing::ToolFixture;
@@ -105,6 +110,24 @@ class FolderScanTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Thumbnails are made at a lower priority than the window's thread, so
+  // that the window answers at once however busy the cores are.
+  void workersYieldToTheWindow() {
+    const int window = getpriority(PRIO_PROCESS, id_t(gettid()));
+    BackgroundWork workers;
+    std::atomic<int> worker{-100};
+    bool done = false;
+    workers.run(
+        [&] {
+          worker = getpriority(PRIO_PROCESS, id_t(gettid()));
+          return QImage();
+        },
+        [&](QImage) { done = true; });
+    QTRY_VERIFY(done);
+    QCOMPARE(worker.load(), std::min(window + 5, 19));
+    QCOMPARE(getpriority(PRIO_PROCESS, id_t(gettid())), window);
+  }
+
   void listing_data() {
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QStringList>("listed");
