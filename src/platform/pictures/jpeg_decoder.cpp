@@ -110,6 +110,7 @@ void dropScanData(j_decompress_ptr cinfo) {
         return;
       }
     }
+    if (!src->device) break;
     // A 0xFF at the end of the chunk may begin the marker.
     const bool pendingFF = p < end && *p == 0xFF;
     if (pendingFF) src->chunk[0] = char(0xFF);

@@ -714,6 +714,8 @@ void PictureDecoderTest::scaledDecodeIsLibjpegs_data() {
       << progressive.left(scan(3) + 40) << eighth << 1u;
   QTest::newRow("progressive cut in a later luminance scan, 1/8")
       << progressive.left((scan(5) + scan(6)) / 2) << eighth << 1u;
+  QTest::newRow("progressive cut after a 0xFF in a later luminance scan, 1/8")
+      << progressive.left((scan(5) + scan(6)) / 2) + "\xFF" << eighth << 1u;
   QTest::newRow("baseline, 1/8") << jpegBytes(image, {JpegKind::Colour, 90}) << eighth << 1u;
 }
 
