@@ -695,10 +695,13 @@ void PictureDecoderTest::scaledDecodeIsLibjpegs_data() {
   QTest::newRow("progressive 4:2:0, 1/8") << progressive << eighth << 1u;
   QTest::newRow("progressive 4:2:0, 1/4") << progressive << QSize(200, 150) << 2u;
   QTest::newRow("progressive 4:2:0, whole") << progressive << QSize() << 8u;
-  JpegOptions full{JpegKind::Colour, 90};
-  full.progressive = true;
-  full.fullChroma = true;
-  QTest::newRow("progressive 4:4:4, 1/8") << jpegBytes(image, full) << eighth << 1u;
+  for (const auto& [name, sampling] :
+       {std::pair{"4:4:4", QSize(1, 1)}, std::pair{"4:2:2", QSize(2, 1)}}) {
+    JpegOptions options{JpegKind::Colour, 90};
+    options.progressive = true;
+    options.lumaSampling = sampling;
+    QTest::addRow("progressive %s, 1/8", name) << jpegBytes(image, options) << eighth << 1u;
+  }
   JpegOptions grey{JpegKind::Grey, 90};
   grey.progressive = true;
   QTest::newRow("progressive grey, 1/8") << jpegBytes(image, grey) << eighth << 1u;

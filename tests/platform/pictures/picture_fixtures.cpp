@@ -78,9 +78,10 @@ bool compress(jpeg_compress_struct& cinfo, JpegError& error, const QImage& image
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, options.quality, TRUE);
   if (cmyk) cinfo.write_Adobe_marker = options.kind == JpegKind::CmykAdobe;
-  if (options.fullChroma)
-    for (int c = 0; c < cinfo.num_components; ++c)
-      cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+  if (cinfo.num_components == 3) {
+    cinfo.comp_info[0].h_samp_factor = options.lumaSampling.width();
+    cinfo.comp_info[0].v_samp_factor = options.lumaSampling.height();
+  }
   cinfo.restart_interval = unsigned(options.restartInterval);
   if (options.progressive || options.kind == JpegKind::Progressive)
     jpeg_simple_progression(&cinfo);

@@ -29,7 +29,7 @@ struct JpegOptions {
   int orientation = 0;  // EXIF value; 0 = no EXIF segment
   bool bigEndianExif = false;
   bool progressive = false;  // for any kind, as jpeg_simple_progression scripts it
-  bool fullChroma = false;   // 4:4:4 instead of libjpeg's 4:2:0
+  QSize lumaSampling{2, 2};  // against 1 × 1 for the others: 4:2:0; {1, 1} is 4:4:4
   int restartInterval = 0;   // in MCUs; 0 = none
 };
 
