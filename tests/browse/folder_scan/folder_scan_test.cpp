@@ -534,6 +534,33 @@ class FolderScanTest : public QObject {
     }
   }
 
+  // A camera's name that needs two lines breaks where a reader would: before
+  // the extension, else after its last separator; one without either breaks
+  // where the line is full.
+  void titlesBreakWhereNamesDo_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("widthOf");  // the line is as wide as this text
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("before the extension")
+        << "photo_00000.jpg" << "photo_00000.jp" << QStringList{"photo_00000", ".jpg"};
+    QTest::newRow("after the last separator")
+        << "IMG_20231015_123456.jpg" << "IMG_20231015_1234"
+        << QStringList{"IMG_20231015_", "123456.jpg"};
+    QTest::newRow("between words") << "sunset on the beach.jpg" << "sunset on the be"
+                                   << QStringList{"sunset on the ", "beach.jpg"};
+    QTest::newRow("nowhere better") << "DSCF00001234567.JPG" << "DSCF000012345"
+                                    << QStringList{"DSCF000012345", "67.JPG"};
+  }
+
+  void titlesBreakWhereNamesDo() {
+    QFETCH(QString, title);
+    QFETCH(QString, widthOf);
+    QFETCH(QStringList, lines);
+    QFont font;
+    const int width = QFontMetrics(font).horizontalAdvance(widthOf);
+    QCOMPARE(titleLines(title, font, width), lines);
+  }
+
   // Every cell has the one size the icon and two lines need, however long
   // the first name: a row holds as many cells as the width allows.
   void cellsSizedForTheIcon() {
