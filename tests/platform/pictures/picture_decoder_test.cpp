@@ -719,6 +719,13 @@ void PictureDecoderTest::scaledDecodeIsLibjpegs_data() {
       << progressive.left((scan(5) + scan(6)) / 2) << eighth << 1u;
   QTest::newRow("progressive cut after a 0xFF in a later luminance scan, 1/8")
       << progressive.left((scan(5) + scan(6)) / 2) + "\xFF" << eighth << 1u;
+  JpegOptions arithmetic{JpegKind::Progressive, 90};
+  arithmetic.arithmetic = true;
+  const QByteArray arithmeticCoded = jpegBytes(image, arithmetic);
+  QTest::newRow("progressive arithmetic-coded, 1/8") << arithmeticCoded << eighth << 1u;
+  QTest::newRow("progressive arithmetic-coded, cut in a later luminance scan, 1/8")
+      << arithmeticCoded.left((scanOffset(arithmeticCoded, 5) + scanOffset(arithmeticCoded, 6)) / 2)
+      << eighth << 1u;
   QTest::newRow("baseline, 1/8") << jpegBytes(image, {JpegKind::Colour, 90}) << eighth << 1u;
 }
 

@@ -83,6 +83,7 @@ bool compress(jpeg_compress_struct& cinfo, JpegError& error, const QImage& image
     cinfo.comp_info[0].v_samp_factor = options.lumaSampling.height();
   }
   cinfo.restart_interval = unsigned(options.restartInterval);
+  cinfo.arith_code = options.arithmetic ? TRUE : FALSE;
   if (options.progressive || options.kind == JpegKind::Progressive)
     jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);

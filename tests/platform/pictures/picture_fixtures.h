@@ -31,6 +31,7 @@ struct JpegOptions {
   bool progressive = false;  // for any kind, as jpeg_simple_progression scripts it
   QSize lumaSampling{2, 2};  // against 1 × 1 for the others: 4:2:0; {1, 1} is 4:4:4
   int restartInterval = 0;   // in MCUs; 0 = none
+  bool arithmetic = false;   // arithmetic coding instead of Huffman
 };
 
 QByteArray jpegBytes(const QImage& image, const JpegOptions& options = {});
