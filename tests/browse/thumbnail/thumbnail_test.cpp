@@ -1,6 +1,7 @@
 #include "browse/thumbnail.h"
 
 #include "platform/pictures/picture_decoder.h"
+#include "platform/pictures/picture_fixtures.h"
 
 #include <QtTest>
 
@@ -194,6 +195,28 @@ class ThumbnailTest : public QObject {
       }
       const ThumbnailRequest request{path, kPanel, kButtonFace, 1, cache.path()};
       QCOMPARE(makeThumbnail(request), renderThumbnail(bytes, kPanel, kButtonFace));
+    }
+  }
+
+  // A camera-sized JPEG's thumbnail, read from its file a chunk at a time
+  // (a progressive one without the scans its scale never reads), is the
+  // rendering of the same decode from its bytes.
+  void cameraJpegFilesAreRendered() {
+    QImage photo(2000, 1500, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+      for (int x = 0; x < photo.width(); ++x)
+        photo.setPixel(x, y, qRgb(x * 255 / 2000, y * 255 / 1500, (x ^ y) & 0xFF));
+    QTemporaryDir dir;
+    QTemporaryDir cache;
+    for (const testing::JpegKind kind : {testing::JpegKind::Colour, testing::JpegKind::Progressive}) {
+      const QByteArray bytes = testing::jpegBytes(photo, {kind, 90});
+      const QString path = testing::writeFixture(
+          dir.path(), kind == testing::JpegKind::Colour ? "baseline.jpg" : "progressive.jpg", bytes);
+      for (const qreal ratio : {1.0, 2.0}) {
+        const QImage made = makeThumbnail({path, kPanel, kButtonFace, ratio, cache.path()});
+        QCOMPARE(made.size(), kPanel * ratio);
+        if (ratio == 1) QCOMPARE(made, renderThumbnail(bytes, kPanel, kButtonFace));
+      }
     }
   }
 };
