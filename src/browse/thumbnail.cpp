@@ -151,9 +151,8 @@ QImage makeThumbnail(const ThumbnailRequest& request) {
   decodeBudget().acquire(cost);
   // From the descriptor already open, only now that a decode needs it and
   // within the budget.
-  const QImage picture = file.size() <= kMaxFileBytes && file.seek(0)
-                             ? decodePicture(file, target, header)
-                             : QImage();
+  const QImage picture =
+      file.size() <= kMaxFileBytes && file.seek(0) ? decodePicture(file, target, header) : QImage();
   decodeBudget().release(cost);
   if (picture.isNull()) {
     cache.storeFailure(source);

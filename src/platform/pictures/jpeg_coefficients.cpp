@@ -44,6 +44,22 @@ struct JpegCoefficients::Array {
   JDIMENSION windowRows = 0;
   bool windowWritable = false;
 
+  // Zeroed pages straight from the system: rows never reached cost nothing.
+  bool allocate() {
+    const size_t held = dcOnly ? maxAccess : rows;
+    blocks.reset(static_cast<JBLOCK*>(std::calloc(held * blocksPerRow, sizeof(JBLOCK))));
+    if (dcOnly)
+      dc.reset(static_cast<JCOEF*>(std::calloc(size_t(rows) * blocksPerRow, sizeof(JCOEF))));
+    if (!blocks || (dcOnly && !dc)) return false;
+    try {
+      rowPointers.resize(held);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    for (size_t r = 0; r < held; ++r) rowPointers[r] = blocks.get() + r * blocksPerRow;
+    return true;
+  }
+
   void storeWindow() {
     if (!windowWritable) return;
     for (JDIMENSION r = 0; r < windowRows; ++r) {
@@ -76,8 +92,7 @@ void JpegCoefficients::install(j_decompress_ptr cinfo) {
   cinfo->mem->access_virt_barray = access;
 }
 
-int64_t JpegCoefficients::bytesFor(int64_t blocksPerRow, int64_t rows, int vSampling,
-                                   bool dcOnly) {
+int64_t JpegCoefficients::bytesFor(int64_t blocksPerRow, int64_t rows, int vSampling, bool dcOnly) {
   return storedBytes(blocksPerRow, rows, kMostRowsAccessed * vSampling, dcOnly);
 }
 
@@ -100,7 +115,7 @@ jvirt_barray_ptr JpegCoefficients::request(j_common_ptr common, int pool, boolea
     if (roundUp(component.width_in_blocks, component.h_samp_factor) != blocksPerRow ||
         roundUp(component.height_in_blocks, component.v_samp_factor) != rows)
       continue;
-    (component.DCT_scaled_size == 1 ? dcOnly : other) = true;
+    (readsDcOnly(component) ? dcOnly : other) = true;
   }
   Array* array = nullptr;
   try {
@@ -124,30 +139,12 @@ void JpegCoefficients::realize(j_common_ptr common) {
   for (const auto& array : self.arrays_)
     total += storedBytes(array->blocksPerRow, array->rows, array->maxAccess, array->dcOnly);
   if (total > common->mem->max_memory_to_use) ERREXIT(common, JERR_OUT_OF_MEMORY);
-  bool ok = true;
-  for (const auto& array : self.arrays_) {
-    const size_t rows = array->dcOnly ? array->maxAccess : array->rows;
-    const size_t perRow = array->blocksPerRow;
-    // Zeroed pages straight from the system: rows never reached cost nothing.
-    array->blocks.reset(static_cast<JBLOCK*>(std::calloc(rows * perRow, sizeof(JBLOCK))));
-    if (array->dcOnly)
-      array->dc.reset(static_cast<JCOEF*>(std::calloc(size_t(array->rows) * perRow, sizeof(JCOEF))));
-    try {
-      array->rowPointers.resize(rows);
-    } catch (const std::bad_alloc&) {
-      ok = false;
-    }
-    if (!ok || !array->blocks || (array->dcOnly && !array->dc)) {
-      ok = false;
-      break;
-    }
-    for (size_t r = 0; r < rows; ++r) array->rowPointers[r] = array->blocks.get() + r * perRow;
-  }
-  if (!ok) ERREXIT(common, JERR_OUT_OF_MEMORY);
+  for (const auto& array : self.arrays_)
+    if (!array->allocate()) ERREXIT(common, JERR_OUT_OF_MEMORY);
 }
 
-JBLOCKARRAY JpegCoefficients::access(j_common_ptr common, jvirt_barray_ptr handle,
-                                     JDIMENSION start, JDIMENSION count, boolean writable) {
+JBLOCKARRAY JpegCoefficients::access(j_common_ptr common, jvirt_barray_ptr handle, JDIMENSION start,
+                                     JDIMENSION count, boolean writable) {
   Array& array = *reinterpret_cast<Array*>(handle);
   if (int64_t(start) + count > array.rows || count > array.maxAccess || !array.blocks)
     ERREXIT(common, JERR_BAD_VIRTUAL_ACCESS);

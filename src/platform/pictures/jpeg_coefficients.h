@@ -29,9 +29,14 @@ class JpegCoefficients {
   // libjpeg pads them) when its output reads the DC terms only, or all.
   static int64_t bytesFor(int64_t blocksPerRow, int64_t rows, int vSampling, bool dcOnly);
 
-  struct Array;
+  // Whether a component's output reads its blocks' DC terms alone: libjpeg's
+  // 1 × 1 inverse DCT reads nothing else.
+  static bool readsDcOnly(const jpeg_component_info& component) {
+    return component.DCT_scaled_size == 1;
+  }
 
  private:
+  struct Array;
   static JpegCoefficients& of(j_common_ptr cinfo);
   static jvirt_barray_ptr request(j_common_ptr cinfo, int pool, boolean preZero,
                                   JDIMENSION blocksPerRow, JDIMENSION rows, JDIMENSION maxAccess);

@@ -127,9 +127,7 @@ void dropScanData(j_decompress_ptr cinfo) {
 
 // Ends the data where it stands, as if the file stopped here.
 void endDataHere(j_decompress_ptr cinfo) {
-  Source* src = sourceOf(cinfo);
-  src->pub.bytes_in_buffer = 0;
-  src->device = nullptr;
+  sourceOf(cinfo)->device = nullptr;
   endData(cinfo);
 }
 
@@ -156,15 +154,9 @@ struct ScanGuard {
   jpeg_progress_mgr pub{};
   int scan = 0;
   int64_t walked = 0;
-  int64_t limit = 0;  // set once the header is read
+  int64_t limit = 0;     // set once the header is read
   QList<int> precision;  // each component's coef_bits before this scan
 };
-
-// Whether a component's output is its blocks' DC terms alone: libjpeg's 1 × 1
-// inverse DCT reads nothing else.
-bool usesDcOnly(const jpeg_component_info& component) {
-  return component.DCT_scaled_size == 1;
-}
 
 // Each component's coef_bits, as the scan just begun left them; empty when
 // the file is not progressive.
@@ -203,7 +195,7 @@ void guardScans(j_common_ptr common) {
   for (int i = 0; i < cinfo->comps_in_scan; ++i) {
     const jpeg_component_info& component = *cinfo->cur_comp_info[i];
     guard->walked += int64_t(component.width_in_blocks) * component.height_in_blocks * band;
-    unused = unused && usesDcOnly(component) &&
+    unused = unused && JpegCoefficients::readsDcOnly(component) &&
              hasEarlyAcTerms(guard->precision, component.component_index);
   }
   guard->precision = std::move(precision);

@@ -10,8 +10,8 @@
 #include <QFile>
 #include <QtEndian>
 
-#include <algorithm>
 #include <malloc.h>
+#include <algorithm>
 
 namespace yyf {
 

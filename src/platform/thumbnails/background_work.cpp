@@ -22,7 +22,8 @@ void yieldToTheWindow() {
     const id_t thread = id_t(gettid());
     errno = 0;
     const int now = getpriority(PRIO_PROCESS, thread);
-    return errno == 0 && setpriority(PRIO_PROCESS, thread, std::min(now + kWorkerNiceness, 19)) == 0;
+    return errno == 0 &&
+           setpriority(PRIO_PROCESS, thread, std::min(now + kWorkerNiceness, 19)) == 0;
   }();
   Q_UNUSED(lowered);
 }

@@ -52,6 +52,14 @@ bool describes(const QImage& image, const ThumbnailCache::Source& source) {
   return size.isEmpty() || size.toLongLong() == source.size;
 }
 
+// What makes an entry stand for the very version of the file it names.
+void label(QImage& image, const ThumbnailCache::Source& source) {
+  image.setText(QStringLiteral("Thumb::URI"), QString::fromLatin1(source.uri));
+  image.setText(QStringLiteral("Thumb::MTime"), QString::number(source.mtime));
+  image.setText(QStringLiteral("Thumb::Size"), QString::number(source.size));
+  image.setText(QStringLiteral("Software"), QLatin1String(kAppName));
+}
+
 // Cache entries are files anyone could have put there: read with a size cap.
 QImage readEntry(const QString& path, int maxEdge) {
   QFile file;
@@ -101,7 +109,8 @@ QString ThumbnailCache::failurePathFor(const Source& source) const {
 
 ThumbnailCache::Found ThumbnailCache::find(const Source& source, Kind kind) const {
   if (source.uri.isEmpty()) return {};
-  const Kind order[] = {kind, Kind::Large};
+  // A large entry serves a normal request too.
+  const QList<Kind> order = kind == Kind::Large ? QList{kind} : QList{kind, Kind::Large};
   for (Kind k : order) {
     QImage image = readEntry(pathFor(source, k), edge(k));
     if (image.isNull() || !describes(image, source)) continue;
@@ -129,10 +138,7 @@ bool ThumbnailCache::store(const Source& source, Kind kind, const QImage& pictur
   image.setDevicePixelRatio(1.0);
   image.setText(QStringLiteral("Thumb::Image::Width"), QString::number(pictureSize.width()));
   image.setText(QStringLiteral("Thumb::Image::Height"), QString::number(pictureSize.height()));
-  image.setText(QStringLiteral("Thumb::URI"), QString::fromLatin1(source.uri));
-  image.setText(QStringLiteral("Thumb::MTime"), QString::number(source.mtime));
-  image.setText(QStringLiteral("Thumb::Size"), QString::number(source.size));
-  image.setText(QStringLiteral("Software"), QLatin1String(kAppName));
+  label(image, source);
   if (!makeFolders(root_, {folderOf(kind)})) return false;
   return write(pathFor(source, kind), image);
 }
@@ -141,10 +147,7 @@ bool ThumbnailCache::storeFailure(const Source& source) const {
   if (source.uri.isEmpty()) return false;
   QImage image(1, 1, QImage::Format_ARGB32);
   image.fill(Qt::transparent);
-  image.setText(QStringLiteral("Thumb::URI"), QString::fromLatin1(source.uri));
-  image.setText(QStringLiteral("Thumb::MTime"), QString::number(source.mtime));
-  image.setText(QStringLiteral("Thumb::Size"), QString::number(source.size));
-  image.setText(QStringLiteral("Software"), QLatin1String(kAppName));
+  label(image, source);
   if (!makeFolders(root_, {QStringLiteral("fail"), QLatin1String(kAppName)})) return false;
   return write(failurePathFor(source), image);
 }
