@@ -137,10 +137,10 @@ QImage makeThumbnail(const ThumbnailRequest& request) {
     cache.storeFailure(source);
     return blankPanel(panel, ratio);
   }
-  // A JPEG is read no further than its EXIF block when that holds a
+  // A JPEG is read no further than its header when its EXIF block holds a
   // thumbnail of the right shape and about the size drawn.
-  if (header.format == PictureFormat::Jpeg && file.seek(0)) {
-    const QImage embedded = readExifThumbnail(file);
+  if (header.format == PictureFormat::Jpeg) {
+    const QImage embedded = exifThumbnail(header.jpeg.exif);
     if (!embedded.isNull() && sameShape(embedded.size(), header.size) &&
         embedded.width() * 10 >= device.width() * 9)
       return renderPicture(embedded, header.size, panel, request.background, ratio);

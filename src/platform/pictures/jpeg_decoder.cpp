@@ -255,19 +255,20 @@ bool readHeader(Decompressor& d, bool keepExif) {
   return pictureSizeAllowed(d.cinfo.image_width, d.cinfo.image_height);
 }
 
-ExifOrientation orientationOf(const jpeg_decompress_struct& cinfo) {
+// The first APP1 segment that is an EXIF block; empty when there is none.
+QByteArrayView exifPayloadOf(const jpeg_decompress_struct& cinfo) {
   for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next) {
     const QByteArrayView payload(m->data, m->data_length);
-    if (m->marker == JPEG_APP0 + 1 && isExifPayload(payload))
-      return exifOrientationFromApp1(payload);
+    if (m->marker == JPEG_APP0 + 1 && isExifPayload(payload)) return payload;
   }
-  return ExifOrientation::Normal;
+  return {};
 }
 
 JpegLayout layoutOf(Decompressor& d) {
   JpegLayout layout;
   layout.stored = QSize(int(d.cinfo.image_width), int(d.cinfo.image_height));
-  layout.orientation = orientationOf(d.cinfo);
+  layout.exif = exifPayloadOf(d.cinfo).toByteArray();
+  layout.orientation = exifOrientationFromApp1(layout.exif);
   layout.multiScan = jpeg_has_multiple_scans(&d.cinfo);
   for (int c = 0; c < d.cinfo.num_components; ++c)
     layout.sampling << QSize(d.cinfo.comp_info[c].h_samp_factor,
@@ -373,7 +374,7 @@ QImage decodeWithLayout(Decompressor& d, QSize atLeast, const JpegLayout& layout
 QImage decodeJpeg(QByteArrayView bytes, QSize atLeast) {
   Decompressor d(bytes);
   if (!readHeader(d, true)) return {};
-  const ExifOrientation orientation = orientationOf(d.cinfo);
+  const ExifOrientation orientation = exifOrientationFromApp1(exifPayloadOf(d.cinfo));
   QImage image;
   int rowsDone = 0;
   if (!decompress(d, orientedSize(atLeast, orientation), image, rowsDone)) return {};

@@ -2,6 +2,7 @@
 
 #include "platform/pictures/exif_orientation.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QIODevice>
 #include <QImage>
@@ -14,6 +15,7 @@ namespace yyf {
 struct JpegLayout {
   QSize stored;  // as the pixels are stored, before the EXIF orientation
   ExifOrientation orientation = ExifOrientation::Normal;
+  QByteArray exif;  // the EXIF block (APP1 payload), empty when there is none
   // Progressive, or one scan per component: libjpeg then keeps every
   // coefficient of the picture, whatever the output scale.
   bool multiScan = false;

@@ -4,7 +4,6 @@
 #include "platform/pictures/picture_decoder.h"
 
 #include <libexif/exif-data.h>
-#include <libexif/exif-loader.h>
 #include <libexif/exif-utils.h>
 
 #include <cmath>
@@ -14,9 +13,6 @@ namespace yyf {
 
 namespace {
 
-struct LoaderFree {
-  void operator()(ExifLoader* loader) const { exif_loader_unref(loader); }
-};
 struct DataFree {
   void operator()(ExifData* data) const { exif_data_unref(data); }
 };
@@ -31,19 +27,10 @@ ExifOrientation orientationOf(ExifData* data) {
 
 }  // namespace
 
-QImage readExifThumbnail(QIODevice& device) {
-  std::unique_ptr<ExifLoader, LoaderFree> loader(exif_loader_new());
-  if (!loader) return {};
-  // The loader walks the JPEG markers itself and says when it holds the
-  // whole EXIF block (or has passed where one could be).
-  unsigned char chunk[4096];
-  for (;;) {
-    const qint64 got = device.read(reinterpret_cast<char*>(chunk), sizeof chunk);
-    if (got <= 0) break;
-    if (!exif_loader_write(loader.get(), chunk, static_cast<unsigned>(got))) break;
-  }
-  std::unique_ptr<ExifData, DataFree> data(exif_loader_get_data(loader.get()));
-  loader.reset();
+QImage exifThumbnail(QByteArrayView exifBlock) {
+  if (exifBlock.isEmpty()) return {};
+  std::unique_ptr<ExifData, DataFree> data(exif_data_new_from_data(
+      reinterpret_cast<const unsigned char*>(exifBlock.data()), unsigned(exifBlock.size())));
   if (!data || !data->data || data->size == 0) return {};
   const QImage stored = decodePicture(
       QByteArrayView(reinterpret_cast<const char*>(data->data), qsizetype(data->size)));

@@ -1,15 +1,14 @@
 #pragma once
 
-#include <QIODevice>
+#include <QByteArrayView>
 #include <QImage>
 
 namespace yyf {
 
-// The thumbnail a JPEG carries in its EXIF block, turned upright by the
-// picture's EXIF orientation. Reads from the device's current position only
-// as far as the EXIF block goes. Null when there is none or it does not
-// decode.
-QImage readExifThumbnail(QIODevice& device);
+// The thumbnail an EXIF block (a JPEG's APP1 payload, as its header read
+// keeps it) carries, turned upright by the block's orientation. Null when
+// there is none or it does not decode.
+QImage exifThumbnail(QByteArrayView exifBlock);
 
 // A thumbnail stands for the picture only while it has the picture's shape:
 // a cropped photo often keeps the thumbnail of the uncropped one.
