@@ -7,9 +7,7 @@
 namespace yyf {
 
 QString TempBitmapPath(const TempFolder& temp, int32_t handle) {
-  const QString folder = temp.path();
-  if (folder.isEmpty()) return {};
-  return folder + QString::number(handle) + QStringLiteral("_temp.bmp");
+  return temp.bitmapPath(handle);
 }
 
 QString TempFolderFullText() {

@@ -85,7 +85,12 @@ QString fileNameFromBytes(const QByteArray& bytes) {
       ++p;
       continue;
     }
-    name.append(QString::fromUcs4(&code, 1));
+    if (QChar::requiresSurrogates(code)) {
+      name.append(QChar::highSurrogate(code));
+      name.append(QChar::lowSurrogate(code));
+    } else {
+      name.append(QChar(char16_t(code)));
+    }
     p += length;
   }
   return name;

@@ -37,12 +37,16 @@ QStringList baseFolders() {
   return bases;
 }
 
-std::string readSmallFile(int dirFd, const char* name) {
+// A marker counts only when it is ours; the kernel's own files are root's.
+enum class Owner { Us, Anyone };
+
+std::string readSmallFile(int dirFd, const char* name, Owner owner) {
   const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return {};
   std::string text;
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+      (owner == Owner::Anyone || st.st_uid == ::geteuid())) {
     char buffer[512];
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got > 0) text.assign(buffer, size_t(got));
@@ -52,7 +56,7 @@ std::string readSmallFile(int dirFd, const char* name) {
 }
 
 std::string procText(const char* path) {
-  return readSmallFile(AT_FDCWD, path);
+  return readSmallFile(AT_FDCWD, path, Owner::Anyone);
 }
 
 std::string bootId() {
@@ -115,8 +119,9 @@ bool isFolderName(const char* name) {
 bool isOwnFileName(const char* name) {
   const char* p = name;
   while (std::isdigit(uchar(*p))) ++p;
-  if (p == name || std::strncmp(p, "_temp.bmp", 9) != 0) return false;
-  p += 9;
+  const size_t suffix = std::strlen(TempFolder::kBitmapSuffix);
+  if (p == name || std::strncmp(p, TempFolder::kBitmapSuffix, suffix) != 0) return false;
+  p += suffix;
   if (*p == '\0') return true;
   return *p == '.' && std::strlen(p + 1) == 6;
 }
@@ -125,7 +130,7 @@ void removeEndedRun(int baseFd, const char* name) {
   const int dirFd = ::openat(baseFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (dirFd < 0) return;
   struct stat st;
-  const std::string marker = readSmallFile(dirFd, kMarkerName);
+  const std::string marker = readSmallFile(dirFd, kMarkerName, Owner::Us);
   if (::fstat(dirFd, &st) != 0 || st.st_uid != ::geteuid() || marker.empty() ||
       markerOfLiveRun(marker)) {
     ::close(dirFd);
@@ -167,6 +172,12 @@ QString TempFolder::path() const {
     ::rmdir(name.constData());
   }
   return path_;
+}
+
+QString TempFolder::bitmapPath(int32_t handle) const {
+  const QString folder = path();
+  if (folder.isEmpty()) return {};
+  return folder + QString::number(handle) + QLatin1String(kBitmapSuffix);
 }
 
 bool TempFolder::canHold(qint64 bytes) const {

@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QString>
 
+#include <cstdint>
+
 namespace yyf {
 
 // A private folder (mode 0700, made with mkdtemp under $TMPDIR or /tmp) for
@@ -14,6 +16,9 @@ class TempFolder {
  public:
   // The folder's name is this, then six characters of mkdtemp.
   static constexpr const char* kNamePrefix = "yinyingfang-";
+  // A turned picture's copy is "<handle>" and this; a start-up clean-up
+  // removes only names of this form (and their half-written temporaries).
+  static constexpr const char* kBitmapSuffix = "_temp.bmp";
   // What the folder may hold at once: this much, or two of the largest file
   // asked for, whichever is more.
   static constexpr qint64 kBudgetBytes = 512LL * 1024 * 1024;
@@ -26,6 +31,8 @@ class TempFolder {
   // Made on first use; ends with "/". Empty when no folder can be made, and
   // after removeAll.
   QString path() const;
+  // The copy of a picture by its handle in this folder; empty without one.
+  QString bitmapPath(int32_t handle) const;
 
   // Whether a file of this many bytes would fit now: the folder exists, its
   // disk has the room and the budget allows it.
