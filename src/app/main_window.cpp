@@ -1,6 +1,5 @@
 #include "core/main_window.h"
 
-#include "app/application_setup.h"
 #include "platform/ui/accessible_combo_box.h"
 
 #include <QCloseEvent>
@@ -140,7 +139,6 @@ MainWindow::MainWindow() {
   目录框1 = place(new FolderTree(this), "目录框1", 0, 32, 200, 198, Visible | Enabled | TabStop);
   驱动器框1 = place(new DriveBox(this), "驱动器框1", 0, 5, 200, 30, Visible | Enabled | TabStop);
 
-  setWindowIcon(ToolIcon());
   name(按钮顺时针90度, "顺时针90度旋转");
   name(选择框_显示边框, "显示边框");
   name(编辑框_份数, "份数", 标签10);

@@ -93,11 +93,4 @@ void OnPreviousClicked(Tool& tool) {
 // The rotate button has no effect on the picture, the settings or the preview.
 void OnRotateClicked(Tool&) {}
 
-// Every turned entry gets the upright picture of its own file back, whatever
-// the list shows now.
-void RestoreSourcePictures(Tool& tool) {
-  for (int i = 1; i <= tool.state.PictureFiles.count(); ++i)
-    RestoreEntrySource(tool.state.PictureFiles.at(i), tool.pictures);
-}
-
 }  // namespace yyf

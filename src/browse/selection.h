@@ -8,6 +8,5 @@ void OnCurrentFileChanged(Tool& tool);
 void OnNextClicked(Tool& tool);
 void OnPreviousClicked(Tool& tool);
 void OnRotateClicked(Tool& tool);
-void RestoreSourcePictures(Tool& tool);
 
 }  // namespace yyf

@@ -3,7 +3,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <tuple>
 
 namespace yyf {
 
@@ -18,13 +17,7 @@ struct PageSettings {
   float MarginRight = 0.0f;
   bool AutoRotate = true;
 
-  bool operator==(const PageSettings& o) const {
-    auto key = [](const PageSettings& s) {
-      return std::tie(s.IsPortrait, s.PaperLongSide, s.PaperShortSide, s.MarginTop, s.MarginBottom,
-                      s.MarginLeft, s.MarginRight, s.AutoRotate);
-    };
-    return key(*this) == key(o);
-  }
+  bool operator==(const PageSettings&) const = default;
 };
 
 // The settings and the page preview's size an entry was laid out for.
@@ -33,9 +26,7 @@ struct LayoutBasis {
   int32_t PageWidth = 0;
   int32_t PageHeight = 0;
 
-  bool operator==(const LayoutBasis& o) const {
-    return page == o.page && PageWidth == o.PageWidth && PageHeight == o.PageHeight;
-  }
+  bool operator==(const LayoutBasis&) const = default;
 };
 
 // One picture of the working list. Placement values are preview pixels.

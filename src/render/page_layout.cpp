@@ -1,5 +1,7 @@
 #include "render/page_layout.h"
 
+#include "core/tool_state.h"
+
 #include <cmath>
 #include <limits>
 

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "core/picture_entry.h"
-#include "core/tool_state.h"
 
 #include <cstdint>
 
 namespace yyf {
+
+struct ToolState;
 
 PageSettings PageSettingsOf(const ToolState& state);
 

@@ -61,4 +61,11 @@ void ShowPicture(Tool& tool, bool draw) {
   layOut(tool, draw, true);
 }
 
+// Every turned entry gets the upright picture of its own file back, whatever
+// the list shows now.
+void RestoreSourcePictures(Tool& tool) {
+  for (int i = 1; i <= tool.state.PictureFiles.count(); ++i)
+    RestoreEntrySource(tool.state.PictureFiles.at(i), tool.pictures);
+}
+
 }  // namespace yyf

@@ -13,4 +13,7 @@ void ShowPicture(Tool& tool, bool draw = true);
 // What a layout made now would be made for.
 LayoutBasis CurrentLayoutBasis(const Tool& tool);
 
+// Every turned entry of the working list goes back to its upright picture.
+void RestoreSourcePictures(Tool& tool);
+
 }  // namespace yyf

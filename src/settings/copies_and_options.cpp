@@ -1,6 +1,5 @@
 #include "settings/copies_and_options.h"
 
-#include "browse/selection.h"
 #include "core/main_window.h"
 #include "core/tool.h"
 #include "platform/text/lenient_number.h"

@@ -1,6 +1,5 @@
 #include "settings/paper_settings.h"
 
-#include "browse/selection.h"
 #include "core/main_window.h"
 #include "core/tool.h"
 #include "platform/printing/printing_services.h"

@@ -2,6 +2,7 @@
 #include "browse/folder_scan.h"
 
 #include "platform/pictures/picture_store.h"
+#include "render/show_picture.h"
 #include "support/tool_fixture.h"
 
 #include <QtTest>
