@@ -67,9 +67,9 @@ struct Placement {
   int quarterTurns = 0;
 };
 
-Placement placementOf(const Tool& tool, const PictureEntry& entry) {
-  const LayoutBasis basis = CurrentLayoutBasis(tool);
-  const PictureSize size = ReadPictureSize(entry, tool.pictures);
+Placement placementOf(const LayoutBasis& basis, const PictureStore& pictures,
+                      const PictureEntry& entry) {
+  const PictureSize size = ReadPictureSize(entry, pictures);
   // An entry laid out for the settings of now prints as the preview showed
   // it, turned or, where its turn found no room, upright.
   const bool asShown = entry.LaidOut && entry.LaidOutFor == basis;
@@ -81,10 +81,8 @@ Placement placementOf(const Tool& tool, const PictureEntry& entry) {
                            false);
     placed.quarterTurns = 1;
   }
-  if (!layout.hasFreeArea() || layout.DrawWidth <= 0 || layout.DrawHeight <= 0) {
-    placed.width = placed.height = 0;  // margins that leave no room print a blank page
-    return placed;
-  }
+  // Margins that leave no room print a blank page.
+  if (!layout.hasFreeArea() || layout.DrawWidth <= 0 || layout.DrawHeight <= 0) return placed;
   const float scale = layout.PreviewScale;
   placed.left = toPaper(layout.DrawLeft, scale);
   placed.top = toPaper(layout.DrawTop, scale);
@@ -135,9 +133,11 @@ void OnPrintClicked(Tool& tool) {
   const int orientation = s.IsPortrait ? 0 : 1;
   if (printer.startPrinting(true, true, orientation, QSize(s.PaperShortSide, s.PaperLongSide))) {
     const int n = s.PictureFiles.count();
+    // The controls wait during the job: one basis serves every page.
+    const LayoutBasis basis = CurrentLayoutBasis(tool);
     for (int i = 1; i <= n && printer.documentOpen(); ++i) {
       const PictureEntry& e = s.PictureFiles.at(i);
-      const Placement p = placementOf(tool, e);
+      const Placement p = placementOf(basis, tool.pictures, e);
       if (p.width > 0 && p.height > 0)
         printer.drawPicture(e.Picture, p.left, p.top, p.width, p.height, 1, p.quarterTurns);
       printer.newPage();

@@ -45,16 +45,33 @@ struct SplitName {
   QByteArray instance;
 };
 
+// One destination as the scheduler describes it now, freed with this object.
+class NamedDest {
+ public:
+  explicit NamedDest(const QString& name) {
+    const SplitName split(name);
+    dest_ = cupsGetNamedDest(CUPS_HTTP_DEFAULT, split.printer.constData(), split.instanceOrNull());
+  }
+  ~NamedDest() {
+    if (dest_) cupsFreeDests(1, dest_);
+  }
+  NamedDest(const NamedDest&) = delete;
+  NamedDest& operator=(const NamedDest&) = delete;
+
+  explicit operator bool() const { return dest_ != nullptr; }
+  const char* option(const char* key) const {
+    return cupsGetOption(key, dest_->num_options, dest_->options);
+  }
+
+ private:
+  cups_dest_t* dest_ = nullptr;
+};
+
 QString namedDestOption(const QString& name, const char* option) {
   if (name.isEmpty()) return {};
-  const SplitName split(name);
-  cups_dest_t* dest =
-      cupsGetNamedDest(CUPS_HTTP_DEFAULT, split.printer.constData(), split.instanceOrNull());
-  if (!dest) return {};
-  const char* value = cupsGetOption(option, dest->num_options, dest->options);
-  const QString result = value ? QString::fromLocal8Bit(value) : QString();
-  cupsFreeDests(1, dest);
-  return result;
+  const NamedDest dest(name);
+  const char* value = dest ? dest.option(option) : nullptr;
+  return value ? QString::fromLocal8Bit(value) : QString();
 }
 
 // The scheduler's own words on the printer's state ("Rejecting Jobs", or what its administrator
@@ -98,23 +115,16 @@ bool PrintingServices::acceptsJobs(const QString& name) const {
 }
 
 QString PrintingServices::refusal(const QString& name) const {
-  const SplitName split(name);
-  cups_dest_t* dest =
-      cupsGetNamedDest(CUPS_HTTP_DEFAULT, split.printer.constData(), split.instanceOrNull());
+  const NamedDest dest(name);
   if (!dest) {
     const QString reason = QString::fromUtf8(cupsLastErrorString());
     return reason.isEmpty() ? QStringLiteral("找不到这台打印机") : reason;
   }
-  const char* accepting =
-      cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
-  const char* uri = cupsGetOption("printer-uri-supported", dest->num_options, dest->options);
-  QString reason;
-  if (accepting && qstrcmp(accepting, "false") == 0) {
-    reason = uri ? stateMessage(uri) : QString();
-    if (reason.isEmpty()) reason = QStringLiteral("不接受新作业");
-  }
-  cupsFreeDests(1, dest);
-  return reason;
+  const char* accepting = dest.option("printer-is-accepting-jobs");
+  if (!accepting || qstrcmp(accepting, "false") != 0) return {};
+  const char* uri = dest.option("printer-uri-supported");
+  const QString reason = uri ? stateMessage(uri) : QString();
+  return reason.isEmpty() ? QStringLiteral("不接受新作业") : reason;
 }
 
 }  // namespace yyf
