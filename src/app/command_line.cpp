@@ -7,13 +7,16 @@
 #include "platform/files/file_names.h"
 
 #include <QDir>
+#include <QHash>
 #include <QSet>
 #include <QSignalBlocker>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 namespace yyf {
@@ -84,12 +87,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   }
 
   CommandLine line;
+  const QString here = workingFolder();
   for (const QString& path : paths) {
     struct stat info;
     if (::stat(fileNameToBytes(path).constData(), &info) != 0)
       return failure(QStringLiteral("路径不存在：%1").arg(displayFileName(path)));
     const QString absolute =
-        QDir::cleanPath(path.startsWith(QLatin1Char('/')) ? path : workingFolder() + u'/' + path);
+        QDir::cleanPath(path.startsWith(QLatin1Char('/')) ? path : here + u'/' + path);
     if (S_ISDIR(info.st_mode)) {
       if (paths.size() > 1)
         return failure(QStringLiteral("只能打开一个文件夹，且不能与文件同时给出：%1")
@@ -115,25 +119,21 @@ void OpenCommandLine(Tool& tool, const CommandLine& line) {
 
   FileListView& list = *w.超级列表框_文件;
   const QSet<QString> wanted(line.files.begin(), line.files.end());
-  QStringList selected;  // in the list's order, which the working list keeps
-  QVector<int> rows;
+  QHash<QString, int> rowOf;  // the files given that the list holds
   for (int k = 0; k < list.count(); ++k) {
-    if (!wanted.contains(list.itemFileName(k))) continue;
-    selected.append(list.itemFileName(k));
-    rows.append(k);
+    const QString name = list.itemFileName(k);
+    if (wanted.contains(name)) rowOf.insert(name, k);
   }
   // The first file given that the list holds goes on show.
-  int shown = -1;
-  for (const QString& name : line.files) {
-    if ((shown = int(selected.indexOf(name))) >= 0) break;
-  }
-  if (shown < 0) return;
+  const auto shown = std::find_if(line.files.begin(), line.files.end(),
+                                  [&](const QString& name) { return rowOf.contains(name); });
+  if (shown == line.files.end()) return;
   {
     // The list would rebuild the working list at every item picked here; the
     // handler sees the whole pick once, as after one input.
     const QSignalBlocker quiet(list);
-    for (int row : rows) list.item(row)->setSelected(true);
-    list.setCurrentItem(list.item(rows[shown]), QItemSelectionModel::NoUpdate);
+    for (const int row : std::as_const(rowOf)) list.item(row)->setSelected(true);
+    list.setCurrentItem(list.item(rowOf.value(*shown)), QItemSelectionModel::NoUpdate);
   }
   // The keyboard goes on from the pictures picked, and their selection shows.
   list.setFocus(Qt::OtherFocusReason);

@@ -71,6 +71,16 @@ bool canWrite(const QString& path) {
   return true;
 }
 
+// Where a job of this printer goes by name: the file's path, or the queue.
+QString targetName(const QPrinter& printer) {
+  return printer.outputFileName().isEmpty() ? printer.printerName()
+                                            : QDir::toNativeSeparators(printer.outputFileName());
+}
+
+QString cannotWriteText(const QString& file) {
+  return QStringLiteral("无法写入文件 %1").arg(file);
+}
+
 }  // namespace
 
 PrinterObject::PrinterObject(PictureSource fullPicture, QWidget* dialogParent)
@@ -121,11 +131,10 @@ bool PrinterObject::startPrinting(bool showPrintDialog, bool showProgressWindow,
   if (!choosePrinter(orientation, showPrintDialog, paper)) return false;
 
   const bool toFile = !printer_.outputFileName().isEmpty();
-  destinationName_ =
-      toFile ? QDir::toNativeSeparators(printer_.outputFileName()) : printer_.printerName();
+  destinationName_ = targetName(printer_);
   if (toFile) {
     if (!canWrite(printer_.outputFileName())) {
-      failure_ = QStringLiteral("无法写入文件 %1").arg(destinationName_);
+      failure_ = cannotWriteText(destinationName_);
       return false;
     }
   } else if (const QString refusal = services_.refusal(destinationName_); !refusal.isEmpty()) {
@@ -154,7 +163,7 @@ bool PrinterObject::beginDocument() {
   if (!painter_.begin(&printer_)) {
     failure_ = printer_.outputFileName().isEmpty()
                    ? QStringLiteral("无法在打印机 %1 上开始打印").arg(destinationName_)
-                   : QStringLiteral("无法写入文件 %1").arg(destinationName_);
+                   : cannotWriteText(destinationName_);
     finishDocument();
     return false;
   }
@@ -217,9 +226,8 @@ void PrinterObject::setSheet(QPageLayout::Orientation orientation, QSize paper) 
 }
 
 QString PrinterObject::destination() const {
-  if (!printer_.outputFileName().isEmpty())
-    return QDir::toNativeSeparators(printer_.outputFileName());
-  const QString name = printer_.printerName();
+  const QString name = targetName(printer_);
+  if (!printer_.outputFileName().isEmpty()) return name;
   return QString::asprintf("%s 上的 %s", name.toUtf8().constData(),
                            services_.printerPort(name).toUtf8().constData());
 }
