@@ -1,9 +1,8 @@
 #include "platform/files/temp_folder.h"
 
 #include "platform/files/file_io.h"
+#include "platform/files/file_names.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QStringList>
 
 #include <dirent.h>
@@ -26,7 +25,7 @@ constexpr char kMarkerTitle[] = "yinyingfang run";
 
 QStringList baseFolders() {
   QStringList bases;
-  const QString tmpdir = qEnvironmentVariable("TMPDIR");
+  const QString tmpdir = fileNameFromBytes(qgetenv("TMPDIR"));
   if (tmpdir.startsWith('/')) bases << tmpdir;
   bases << QStringLiteral("/tmp");
   for (QString& base : bases) {
@@ -159,9 +158,9 @@ TempFolder::~TempFolder() {
 QString TempFolder::path() const {
   if (!path_.isEmpty() || closed_) return path_;
   for (const QString& base : baseFolders()) {
-    QByteArray name = QFile::encodeName(base + '/' + kNamePrefix + "XXXXXX");
+    QByteArray name = fileNameToBytes(base + '/' + kNamePrefix + "XXXXXX");
     if (!::mkdtemp(name.data())) continue;
-    const QString folder = QFile::decodeName(name) + '/';
+    const QString folder = fileNameFromBytes(name) + '/';
     const std::string marker = markerOfThisRun();
     if (writeFile(folder + kMarkerName, QByteArray::fromStdString(marker))) {
       path_ = folder;
@@ -186,7 +185,7 @@ bool TempFolder::canHold(qint64 bytes) const {
   const qint64 budget = std::max(kBudgetBytes, 2 * std::max(largest_, bytes));
   if (heldBytes() + bytes > budget) return false;
   struct statvfs fs;
-  if (::statvfs(QFile::encodeName(folder).constData(), &fs) != 0) return false;
+  if (::statvfs(fileNameToBytes(folder).constData(), &fs) != 0) return false;
   return qint64(fs.f_bavail) * qint64(fs.f_frsize) >= bytes;
 }
 
@@ -207,7 +206,9 @@ bool TempFolder::inFolder(const QString& file) const {
 }
 
 void TempFolder::recordWritten(const QString& file) {
-  if (inFolder(file)) written_.insert(file, QFileInfo(file).size());
+  if (!inFolder(file)) return;
+  struct stat st;
+  written_.insert(file, ::stat(fileNameToBytes(file).constData(), &st) == 0 ? st.st_size : 0);
 }
 
 bool TempFolder::wrote(const QString& file) const {
@@ -229,7 +230,7 @@ void TempFolder::removeAll() {
   written_.clear();
   if (!path_.isEmpty()) {
     deleteFile(path_ + kMarkerName);
-    ::rmdir(QFile::encodeName(path_).constData());
+    ::rmdir(fileNameToBytes(path_).constData());
   }
   path_.clear();
   closed_ = true;
@@ -237,7 +238,7 @@ void TempFolder::removeAll() {
 
 void TempFolder::removeFoldersOfEndedRuns() {
   for (const QString& base : baseFolders()) {
-    const QByteArray basePath = base.isEmpty() ? QByteArray("/") : QFile::encodeName(base);
+    const QByteArray basePath = base.isEmpty() ? QByteArray("/") : fileNameToBytes(base);
     const int baseFd = ::open(basePath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (baseFd < 0) continue;
     if (DIR* dir = ::fdopendir(::dup(baseFd))) {
