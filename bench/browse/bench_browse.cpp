@@ -159,11 +159,7 @@ int scan(const QString& folder, int runs, const QString& cacheHome) {
 int start(const QString& folder, double t0Ns) {
   QTemporaryDir cache;
   qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
-  struct {
-    std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>();
-    Services services;
-    Tool tool{{}, *window, services.pictures, services.tempFolder, services.printing};
-  } b;
+  BenchTool b;
   BindEvents(b.tool);
   OnWindowCreated(b.tool);
   b.window->目录框1->writeCurrentDirectory(folder);
