@@ -180,14 +180,8 @@ int start(const QString& folder, double t0Ns) {
 // picture: what is timed is the selection's own work.
 int select(const QString& folder, int runs) {
   Bench b(folder);
+  b.setA4(false, false);
   ToolState& s = b.tool.state;
-  s.IsPortrait = false;
-  s.PaperLongSide = 2970;
-  s.PaperShortSide = 2100;
-  s.MarginTop = s.MarginBottom = s.MarginLeft = s.MarginRight = 50.0f;
-  s.AutoRotate = false;
-  s.ShowBorder = true;
-  b.window->画板_效果图->setGeometry(173, 232, 594, 420);
   QTemporaryDir cache;
   qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
   scanToTheEnd(b);
