@@ -4,6 +4,7 @@
 
 #include "app/event_table.h"
 #include "platform/pictures/picture_decoder.h"
+#include "render/picture_loading.h"
 #include "render/show_picture.h"
 
 #include "support/bench_tool.h"
@@ -64,10 +65,8 @@ int main(int argc, char** argv) {
         7,
         [&] {
           std::vector<PictureEntry> none;
-          for (const PictureEntry& e : s.PictureFiles.replace(std::move(none))) {
-            services.pictures.release(e.Picture);
-            services.pictures.release(e.UprightPicture);
-          }
+          for (const PictureEntry& e : s.PictureFiles.replace(std::move(none)))
+            ReleaseEntry(e, services.pictures);
         },
         [&] {
           std::vector<PictureEntry> one(1);
