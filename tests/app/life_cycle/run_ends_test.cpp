@@ -3,6 +3,7 @@
 // program runs as a child process with a temporary folder of the test's own.
 
 #include "platform/files/temp_folder.h"
+#include "support/scoped_env.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 using namespace yyf;
+using yyf::testing::ScopedEnv;
 
 namespace {
 
@@ -145,9 +147,10 @@ class RunEndsTest : public QObject {
     for (const QString& f : {ended, reused, otherBoot, live, unmarked, garbled, mixed, stranger})
       QVERIFY(!f.isEmpty());
 
-    qputenv("TMPDIR", QFile::encodeName(base.path()));
-    TempFolder::removeFoldersOfEndedRuns();
-    qunsetenv("TMPDIR");
+    {
+      const ScopedEnv tmpdir("TMPDIR", QFile::encodeName(base.path()));
+      TempFolder::removeFoldersOfEndedRuns();
+    }
 
     QVERIFY(!QFileInfo::exists(ended));
     QVERIFY(!QFileInfo::exists(reused));

@@ -5,6 +5,7 @@
 #include "core/main_window.h"
 #include "platform/printing/printer_object.h"
 #include "support/cups_test_server.h"
+#include "support/scoped_env.h"
 #include "support/tool_fixture.h"
 
 #include <QDialogButtonBox>
@@ -17,6 +18,7 @@
 using namespace yyf;
 using yyf::testing::CupsTestServer;
 using yyf::testing::kPdfQueue;
+using yyf::testing::ScopedEnv;
 
 namespace {
 
@@ -38,7 +40,7 @@ class SignalWhilePrintingTest : public QObject {
   // signalNow says so, SIGTERM arrives. Returns RunTool's code.
   int runAndSignal(const QString& base, const std::function<bool(MainWindow&)>& signalNow,
                    QString* folderSeen) {
-    qputenv("TMPDIR", QFile::encodeName(base));
+    const ScopedEnv tmpdir("TMPDIR", QFile::encodeName(base));
     QTimer poll;
     bool signalled = false;
     QPointer<MainWindow> window;
@@ -70,7 +72,6 @@ class SignalWhilePrintingTest : public QObject {
       });
       return w;
     });
-    qunsetenv("TMPDIR");
     return code;
   }
 

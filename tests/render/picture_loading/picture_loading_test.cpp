@@ -10,6 +10,7 @@
 #include "platform/pictures/picture_decoder.h"
 #include "platform/pictures/picture_store.h"
 #include "render/picture_loading.h"
+#include "support/scoped_env.h"
 
 #include <QDir>
 #include <QProcess>
@@ -232,10 +233,11 @@ void PictureLoadingTest::entryWithoutPictureIsNotTurned() {
 void PictureLoadingTest::noRoomForTheCopyKeepsItUpright() {
   SmallTmpfs disk("1m");
   if (!disk.mounted()) QSKIP("mounting a tmpfs needs root");
-  qputenv("TMPDIR", QFile::encodeName(disk.path()));
   TempFolder small;
-  const QString folder = small.path();
-  qunsetenv("TMPDIR");
+  const QString folder = [&] {
+    const ScopedEnv tmpdir("TMPDIR", QFile::encodeName(disk.path()));
+    return small.path();
+  }();
   QVERIFY(folder.startsWith(disk.path()));
   PictureEntry entry = entryOf(landscape_);
   const PictureEntry before = entry;

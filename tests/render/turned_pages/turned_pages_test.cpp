@@ -8,6 +8,7 @@
 #include "render/picture_loading.h"
 #include "support/cups_test_server.h"
 #include "support/modal_answers.h"
+#include "support/scoped_env.h"
 #include "support/tool_fixture.h"
 
 #include <QDialogButtonBox>
@@ -25,6 +26,7 @@ using yyf::testing::describe;
 using yyf::testing::kPdfQueue;
 using yyf::testing::ModalAnswers;
 using yyf::testing::PdfFile;
+using yyf::testing::ScopedEnv;
 using yyf::testing::ToolFixture;
 
 namespace {
@@ -202,21 +204,20 @@ class TurnedPagesTest : public QObject {
     if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", mountPoint.path()}) !=
         0)
       QSKIP("mounting a tmpfs needs root");
-    const QByteArray oldTmpdir = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(mountPoint.path()));
-    solidPicture(folder_.filePath("large.png"), 4000, 3000, kRed);
-    start();
-    selectAll();
-    const PictureEntry& entry = f_->state().PictureFiles.at(1);
-    QCOMPARE(entry.Rotated, 0);
-    QCOMPARE(entry.Path, folder_.filePath("large.png"));
-    QCOMPARE(w().状态条->paneText(0), TempFolderFullText());
-    QVERIFY(entry.DrawWidth > entry.DrawHeight);
-    QVERIFY(f_->tool.tempFolder.path().startsWith(mountPoint.path()));
+    {
+      const ScopedEnv tmpdir("TMPDIR", QFile::encodeName(mountPoint.path()));
+      solidPicture(folder_.filePath("large.png"), 4000, 3000, kRed);
+      start();
+      selectAll();
+      const PictureEntry& entry = f_->state().PictureFiles.at(1);
+      QCOMPARE(entry.Rotated, 0);
+      QCOMPARE(entry.Path, folder_.filePath("large.png"));
+      QCOMPARE(w().状态条->paneText(0), TempFolderFullText());
+      QVERIFY(entry.DrawWidth > entry.DrawHeight);
+      QVERIFY(f_->tool.tempFolder.path().startsWith(mountPoint.path()));
+    }
     // Qt spools the document through the temporary folder too: that one
     // gets a folder with room.
-    qputenv("TMPDIR", oldTmpdir);
-    if (oldTmpdir.isEmpty()) qunsetenv("TMPDIR");
     print();
     const QRect placed = boundsOf(PdfFile(server_.outputOf(kPdfQueue.name)).render(1), kRed);
     QVERIFY2(placed.width() > placed.height() && placed.width() > 1000, describe(placed));
