@@ -4,10 +4,10 @@
 #include "platform/files/temp_folder.h"
 
 #include "support/scoped_env.h"
+#include "support/small_tmpfs.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,6 +16,7 @@
 
 using namespace yyf;
 using yyf::testing::ScopedEnv;
+using yyf::testing::SmallTmpfs;
 
 namespace {
 
@@ -197,9 +198,8 @@ void FilesTest::folderCarriesTheMarkerOfItsRun() {
 // On a disk of 1 MB: what fits is written whole and counted; what does not
 // leaves neither the file nor its temporary name behind.
 void FilesTest::writesWholeFilesOrNothing() {
-  QTemporaryDir disk;
-  if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", disk.path()}) != 0)
-    QSKIP("mounting a tmpfs needs root");
+  const SmallTmpfs disk("1m");
+  if (!disk.mounted()) QSKIP("mounting a tmpfs needs root");
   {
     ScopedEnv tmpdir("TMPDIR", QFile::encodeName(disk.path()));
     TempFolder temp;
@@ -219,7 +219,6 @@ void FilesTest::writesWholeFilesOrNothing() {
     QVERIFY(temp.path().isEmpty());  // no folder again after the end
   }
   QVERIFY(QDir(disk.path()).isEmpty());
-  QProcess::execute("umount", {disk.path()});
 }
 
 void FilesTest::atomicWriteReplacesWhole() {

@@ -11,9 +11,9 @@
 #include "platform/pictures/picture_store.h"
 #include "render/picture_loading.h"
 #include "support/scoped_env.h"
+#include "support/small_tmpfs.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,25 +45,6 @@ QImage decodeFile(const QString& path) {
 QStringList filesIn(const TempFolder& temp) {
   return QDir(temp.path()).entryList(QDir::Files);
 }
-
-// Mounts a tmpfs of the given size for one test; unmounts it after.
-class SmallTmpfs {
- public:
-  explicit SmallTmpfs(const QString& size) {
-    QVERIFY(dir_.isValid());
-    mounted_ = QProcess::execute("mount",
-                                 {"-t", "tmpfs", "-o", "size=" + size, "tmpfs", dir_.path()}) == 0;
-  }
-  ~SmallTmpfs() {
-    if (mounted_) QProcess::execute("umount", {dir_.path()});
-  }
-  bool mounted() const { return mounted_; }
-  QString path() const { return dir_.path(); }
-
- private:
-  QTemporaryDir dir_;
-  bool mounted_ = false;
-};
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "support/cups_test_server.h"
 #include "support/modal_answers.h"
 #include "support/scoped_env.h"
+#include "support/small_tmpfs.h"
 #include "support/tool_fixture.h"
 
 #include <QDialogButtonBox>
@@ -27,6 +28,7 @@ using yyf::testing::kPdfQueue;
 using yyf::testing::ModalAnswers;
 using yyf::testing::PdfFile;
 using yyf::testing::ScopedEnv;
+using yyf::testing::SmallTmpfs;
 using yyf::testing::ToolFixture;
 
 namespace {
@@ -200,10 +202,8 @@ class TurnedPagesTest : public QObject {
   // of a large photo: it stays upright, pane 0 says why, and it prints
   // upright rather than as a blank or a partial page.
   void noRoomKeepsThePictureUpright() {
-    QTemporaryDir mountPoint;
-    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", mountPoint.path()}) !=
-        0)
-      QSKIP("mounting a tmpfs needs root");
+    const SmallTmpfs mountPoint("1m");
+    if (!mountPoint.mounted()) QSKIP("mounting a tmpfs needs root");
     {
       const ScopedEnv tmpdir("TMPDIR", QFile::encodeName(mountPoint.path()));
       solidPicture(folder_.filePath("large.png"), 4000, 3000, kRed);
@@ -221,8 +221,7 @@ class TurnedPagesTest : public QObject {
     print();
     const QRect placed = boundsOf(PdfFile(server_.outputOf(kPdfQueue.name)).render(1), kRed);
     QVERIFY2(placed.width() > placed.height() && placed.width() > 1000, describe(placed));
-    f_.reset();
-    QProcess::execute("umount", {mountPoint.path()});
+    f_.reset();  // before the disk goes
   }
 };
 
