@@ -136,6 +136,14 @@ class PrintJobTest : public QObject {
     return server_.jobs().mid(jobsBefore_);
   }
 
+  // Prints with the print dialog accepted; the number of jobs the scheduler got.
+  qsizetype printAnsweringOk() {
+    ModalAnswers answers;
+    answerOk(answers);
+    print();
+    return newJobs().size();
+  }
+
   // Every page of the file holds one picture, in these colours.
   void pagesAre(const QString& queue, const QList<QRgb>& colours) {
     const PdfFile pdf(server_.outputOf(queue));
@@ -202,10 +210,7 @@ class PrintJobTest : public QObject {
     QCOMPARE(f_->state().PictureFiles.count(), 3);
     QVERIFY(w().按钮_上一张->isEnabled());
     QVERIFY(w().按钮_下一张->isEnabled());
-    ModalAnswers answers;
-    answerOk(answers);
-    print();
-    QCOMPARE(newJobs().size(), 1);
+    QCOMPARE(printAnsweringOk(), 1);
     pagesAre(kPdfQueue.name, {kRed, kGreen, kBlue});
   }
 
@@ -221,10 +226,7 @@ class PrintJobTest : public QObject {
     QCOMPARE(f_->state().CurrentIndex, 1);
     QVERIFY(!w().按钮_上一张->isEnabled());
     QVERIFY(!w().按钮_下一张->isEnabled());
-    ModalAnswers answers;
-    answerOk(answers);
-    print();
-    QCOMPARE(newJobs().size(), 1);
+    QCOMPARE(printAnsweringOk(), 1);
     pagesAre(kPdfQueue.name, {kGreen});
   }
 
@@ -236,10 +238,7 @@ class PrintJobTest : public QObject {
     QCOMPARE(f_->state().PictureFiles.count(), 0);
     QTest::keyClick(&list(), Qt::Key_Space);
     QCOMPARE(f_->state().PictureFiles.count(), 1);
-    ModalAnswers answers;
-    answerOk(answers);
-    print();
-    QCOMPARE(newJobs().size(), 1);
+    QCOMPARE(printAnsweringOk(), 1);
     pagesAre(kPdfQueue.name, {kRed});
   }
 
@@ -298,10 +297,7 @@ class PrintJobTest : public QObject {
     const QRect expected = onPaper(f_->state().PictureFiles.at(1));
     QVERIFY(expected.width() > 0 && expected.height() > 0);
 
-    ModalAnswers answers;
-    answerOk(answers);
-    print();
-    QCOMPARE(newJobs().size(), 1);
+    QCOMPARE(printAnsweringOk(), 1);
     const PdfFile pdf(server_.outputOf(queue.name));
     QCOMPARE(pdf.pages(), 1);
     QVERIFY2(
@@ -343,10 +339,7 @@ class PrintJobTest : public QObject {
     setMargins("1");
     if (landscape) w().单选框_横向->click();
     select({file});
-    ModalAnswers answers;
-    answerOk(answers);
-    print();
-    QCOMPARE(newJobs().size(), 1);
+    QCOMPARE(printAnsweringOk(), 1);
     const PdfFile pdf(server_.outputOf(queue.name));
     QCOMPARE(pdf.pages(), 1);
     QCOMPARE(pdf.pageSize(1), sheet);
@@ -572,10 +565,7 @@ class PrintJobTest : public QObject {
     QFETCH(QString, margin);
     setMargins(margin);
     select({"a_red.png", "wide.png"});
-    ModalAnswers answers;
-    answerOk(answers);
-    print();
-    QCOMPARE(newJobs().size(), 1);
+    QCOMPARE(printAnsweringOk(), 1);
     QCOMPARE(PdfFile(server_.outputOf(kPdfQueue.name)).pages(), 2);
   }
 
