@@ -32,6 +32,7 @@ using yyf::testing::kEdgeQueue;
 using yyf::testing::kPdfQueue;
 using yyf::testing::ModalAnswers;
 using yyf::testing::PdfFile;
+using yyf::testing::sameSheet;
 using yyf::testing::TestQueue;
 using yyf::testing::ToolFixture;
 
@@ -53,11 +54,6 @@ QString solidPicture(const QString& path, int width, int height, QRgb colour) {
 // Within 0.2 mm: the page is rendered at 0.1 mm a pixel.
 bool near(const QRect& actual, const QRect& expected) {
   return yyf::testing::near(actual, expected, 2);
-}
-
-bool sameSheet(QSizeF actual, QSizeF expected) {
-  return qAbs(actual.width() - expected.width()) < 1.0 &&
-         qAbs(actual.height() - expected.height()) < 1.0;
 }
 
 void answerOk(ModalAnswers& answers, int* offeredCopies = nullptr, int chosenCopies = 0,
@@ -300,10 +296,7 @@ class PrintJobTest : public QObject {
     QCOMPARE(printAnsweringOk(), 1);
     const PdfFile pdf(server_.outputOf(queue.name));
     QCOMPARE(pdf.pages(), 1);
-    QVERIFY2(
-        sameSheet(pdf.pageSize(1), sheet),
-        qPrintable(
-            QStringLiteral("%1 x %2").arg(pdf.pageSize(1).width()).arg(pdf.pageSize(1).height())));
+    QVERIFY2(sameSheet(pdf.pageSize(1), sheet), describe(pdf.pageSize(1)).constData());
     const QRect actual = boundsOf(pdf.render(1), colour);
     QVERIFY2(near(actual, expected), describe(actual) + " != " + describe(expected));
   }

@@ -83,4 +83,9 @@ QRect boundsOf(const QImage& page, QRgb colour);
 bool near(const QRect& actual, const QRect& expected, int tolerance = 1);
 QByteArray describe(const QRect& rect);
 
+// Sheet sizes in points, the same within a point either way.
+bool sameSheet(QSizeF actual, QSizeF expected);
+// "W x H", for the message of a sheet size check.
+QByteArray describe(QSizeF sheet);
+
 }  // namespace yyf::testing
