@@ -27,29 +27,22 @@ using yyf::testing::boundsOf;
 using yyf::testing::CupsTestServer;
 using yyf::testing::describe;
 using yyf::testing::Job;
+using yyf::testing::kBlue;
 using yyf::testing::kBorderQueue;
 using yyf::testing::kEdgeQueue;
+using yyf::testing::kGreen;
 using yyf::testing::kPdfQueue;
+using yyf::testing::kRed;
 using yyf::testing::ModalAnswers;
 using yyf::testing::PdfFile;
 using yyf::testing::sameSheet;
+using yyf::testing::solidPicture;
 using yyf::testing::TestQueue;
 using yyf::testing::ToolFixture;
 
 Q_DECLARE_METATYPE(TestQueue)
 
 namespace {
-
-constexpr QRgb kRed = qRgb(255, 0, 0);
-constexpr QRgb kGreen = qRgb(0, 255, 0);
-constexpr QRgb kBlue = qRgb(0, 0, 255);
-
-QString solidPicture(const QString& path, int width, int height, QRgb colour) {
-  QImage image(width, height, QImage::Format_RGB32);
-  image.fill(colour);
-  image.save(path);
-  return path;
-}
 
 // Within 0.2 mm: the page is rendered at 0.1 mm a pixel.
 bool near(const QRect& actual, const QRect& expected) {

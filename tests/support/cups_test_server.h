@@ -76,6 +76,11 @@ struct PdfFile {
   QString path;
 };
 
+// The colours the printing tests paint and look for on the rendered pages.
+constexpr QRgb kRed = qRgb(255, 0, 0);
+constexpr QRgb kGreen = qRgb(0, 255, 0);
+constexpr QRgb kBlue = qRgb(0, 0, 255);
+
 // The bounding box of the pixels near the colour, in the rendered page's pixels.
 QRect boundsOf(const QImage& page, QRgb colour);
 

@@ -35,6 +35,9 @@ using yyf::testing::boundsOf;
 using yyf::testing::CupsTestServer;
 using yyf::testing::describe;
 using yyf::testing::Job;
+using yyf::testing::kBlue;
+using yyf::testing::kGreen;
+using yyf::testing::kRed;
 using yyf::testing::ModalAnswers;
 using yyf::testing::near;
 using yyf::testing::PdfFile;
@@ -45,9 +48,6 @@ Q_DECLARE_METATYPE(TestQueue)
 
 namespace {
 
-constexpr QRgb kRed = qRgb(255, 0, 0);
-constexpr QRgb kGreen = qRgb(0, 255, 0);
-constexpr QRgb kBlue = qRgb(0, 0, 255);
 constexpr int kInvalid = 99;
 
 QImage filled(QRgb colour) {

@@ -24,27 +24,21 @@ using namespace yyf;
 using yyf::testing::boundsOf;
 using yyf::testing::CupsTestServer;
 using yyf::testing::describe;
+using yyf::testing::kBlue;
+using yyf::testing::kGreen;
 using yyf::testing::kPdfQueue;
+using yyf::testing::kRed;
 using yyf::testing::ModalAnswers;
 using yyf::testing::PdfFile;
 using yyf::testing::ScopedEnv;
 using yyf::testing::SmallTmpfs;
+using yyf::testing::solidPicture;
 using yyf::testing::ToolFixture;
 
 namespace {
 
-constexpr QRgb kRed = qRgb(255, 0, 0);
-constexpr QRgb kGreen = qRgb(0, 255, 0);
-constexpr QRgb kBlue = qRgb(0, 0, 255);
 constexpr QRgb kYellow = qRgb(255, 255, 0);
 constexpr QRgb kMagenta = qRgb(255, 0, 255);
-
-QString solidPicture(const QString& path, int width, int height, QRgb colour) {
-  QImage image(width, height, QImage::Format_RGB32);
-  image.fill(colour);
-  image.save(path, "PNG");
-  return path;
-}
 
 // Records what happens to the names of a folder while a job runs.
 class FolderLog {
