@@ -3,6 +3,7 @@
 
 #include "app/life_cycle.h"
 #include "core/main_window.h"
+#include "platform/files/temp_folder.h"
 #include "platform/printing/printer_object.h"
 #include "support/cups_test_server.h"
 #include "support/scoped_env.h"
@@ -23,7 +24,8 @@ using yyf::testing::ScopedEnv;
 namespace {
 
 QStringList runFolders(const QString& base) {
-  return QDir(base).entryList({QStringLiteral("yinyingfang-??????")}, QDir::Dirs | QDir::Hidden);
+  return QDir(base).entryList({TempFolder::kNamePrefix + QStringLiteral("??????")},
+                              QDir::Dirs | QDir::Hidden);
 }
 
 }  // namespace
