@@ -159,11 +159,7 @@ int scan(const QString& folder, int runs, const QString& cacheHome) {
 int start(const QString& folder, double t0Ns) {
   QTemporaryDir cache;
   qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
-  struct {
-    std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>();
-    Services services;
-    Tool tool{{}, *window, services.pictures, services.tempFolder, services.printing};
-  } b;
+  BenchTool b;
   BindEvents(b.tool);
   OnWindowCreated(b.tool);
   b.window->目录框1->writeCurrentDirectory(folder);
@@ -184,14 +180,8 @@ int start(const QString& folder, double t0Ns) {
 // picture: what is timed is the selection's own work.
 int select(const QString& folder, int runs) {
   Bench b(folder);
+  b.setA4(false, false);
   ToolState& s = b.tool.state;
-  s.IsPortrait = false;
-  s.PaperLongSide = 2970;
-  s.PaperShortSide = 2100;
-  s.MarginTop = s.MarginBottom = s.MarginLeft = s.MarginRight = 50.0f;
-  s.AutoRotate = false;
-  s.ShowBorder = true;
-  b.window->画板_效果图->setGeometry(173, 232, 594, 420);
   QTemporaryDir cache;
   qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
   scanToTheEnd(b);

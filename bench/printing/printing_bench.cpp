@@ -21,6 +21,7 @@
 #include "platform/pictures/picture_store.h"
 #include "platform/printing/printer_object.h"
 
+#include "support/bench_tool.h"
 #include "support/report.h"
 #include "support/timing.h"
 
@@ -82,10 +83,9 @@ int spool(const QStringList& files) {
 // The child that prints from the tool's window; prints "print_s S folder_peak_mb M".
 int printFromWindow(const QStringList& files) {
   using namespace yyf;
-  auto window = std::make_unique<MainWindow>();
-  Services services;
-  services.attachPrinter(*window);
-  Tool tool{{}, *window, services.pictures, services.tempFolder, services.printing};
+  BenchTool b;
+  MainWindow* window = b.window.get();
+  Tool& tool = b.tool;
   BindEvents(tool);
   OnWindowCreated(tool);
   window->show();
@@ -97,7 +97,7 @@ int printFromWindow(const QStringList& files) {
   printers.writeSelection(printers.findText(kQueue));
   window->目录框1->writeCurrentDirectory(QFileInfo(files[0]).absolutePath());
   ScanFolder(tool);
-  FileListView& list = *window->超级列表框_文件;
+  FileListView& list = b.list;
   if (list.count() != files.size()) {
     std::fprintf(stderr, "the folder lists %d files, not %d\n", list.count(), int(files.size()));
     return 1;
@@ -130,7 +130,7 @@ int printFromWindow(const QStringList& files) {
   window->按钮_打印->click();
   const double seconds = clock.elapsed() / 1000.0;
   std::printf("print_s %.3f folder_peak_mb %.1f\n", seconds,
-              services.tempFolder.peakBytes() / 1048576.0);
+              b.services.tempFolder.peakBytes() / 1048576.0);
   return 0;
 }
 

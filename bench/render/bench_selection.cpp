@@ -26,14 +26,7 @@ namespace {
 struct Bench : BenchTool {
   explicit Bench(const QString& folder) {
     BindEvents(tool);
-    ToolState& s = tool.state;
-    s.IsPortrait = true;
-    s.PaperLongSide = 2970;
-    s.PaperShortSide = 2100;
-    s.MarginTop = s.MarginBottom = s.MarginLeft = s.MarginRight = 50.0f;
-    s.AutoRotate = true;
-    s.ShowBorder = true;
-    window->画板_效果图->setGeometry(322, 232, 296, 420);
+    setA4(true, true);
     window->show();
     window->目录框1->writeCurrentDirectory(folder);
     ScanFolder(tool);

@@ -4,6 +4,7 @@
 
 #include "app/event_table.h"
 #include "platform/pictures/picture_decoder.h"
+#include "render/picture_loading.h"
 #include "render/show_picture.h"
 
 #include "support/bench_tool.h"
@@ -34,16 +35,10 @@ int main(int argc, char** argv) {
 
   BenchTool b;
   Tool& tool = b.tool;
-  MainWindow* window = b.window.get();
   Services& services = b.services;
   ToolState& s = tool.state;
   // A4 landscape: a wide photo is laid out without a turn.
-  s.IsPortrait = false;
-  s.PaperLongSide = 2970;
-  s.PaperShortSide = 2100;
-  s.MarginTop = s.MarginBottom = s.MarginLeft = s.MarginRight = 50.0f;
-  s.ShowBorder = true;
-  window->画板_效果图->setGeometry(173, 232, 594, 420);
+  b.setA4(false, false);
   std::vector<PictureEntry> entries(1);
   entries[0].Path = path;
   entries[0].Picture = services.pictures.load(path);
@@ -65,20 +60,13 @@ int main(int argc, char** argv) {
   // What a click does for the same photo, loaded afresh: on an A4 portrait page with automatic
   // rotation it is turned, on an A4 landscape page it is not.
   const auto click = [&](bool portrait) {
-    s.IsPortrait = portrait;
-    s.AutoRotate = true;
-    if (portrait)
-      window->画板_效果图->setGeometry(322, 232, 296, 420);
-    else
-      window->画板_效果图->setGeometry(173, 232, 594, 420);
+    b.setA4(portrait, true);
     return medianMs(
         7,
         [&] {
           std::vector<PictureEntry> none;
-          for (const PictureEntry& e : s.PictureFiles.replace(std::move(none))) {
-            services.pictures.release(e.Picture);
-            services.pictures.release(e.UprightPicture);
-          }
+          for (const PictureEntry& e : s.PictureFiles.replace(std::move(none)))
+            ReleaseEntry(e, services.pictures);
         },
         [&] {
           std::vector<PictureEntry> one(1);

@@ -23,6 +23,22 @@ struct BenchTool {
 
   BenchTool() { services.attachPrinter(*window); }
 
+  // An A4 page with 5 mm margins and the border shown, the preview at the size the window gives
+  // it for that orientation.
+  void setA4(bool portrait, bool autoRotate) {
+    ToolState& s = tool.state;
+    s.IsPortrait = portrait;
+    s.PaperLongSide = 2970;
+    s.PaperShortSide = 2100;
+    s.MarginTop = s.MarginBottom = s.MarginLeft = s.MarginRight = 50.0f;
+    s.AutoRotate = autoRotate;
+    s.ShowBorder = true;
+    if (portrait)
+      window->画板_效果图->setGeometry(322, 232, 296, 420);
+    else
+      window->画板_效果图->setGeometry(173, 232, 594, 420);
+  }
+
   // The items selected, the last one current, as one input leaves them: the
   // list would rebuild at each item selected here, so the handler sees the
   // finished selection once.

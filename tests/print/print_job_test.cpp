@@ -27,11 +27,16 @@ using yyf::testing::boundsOf;
 using yyf::testing::CupsTestServer;
 using yyf::testing::describe;
 using yyf::testing::Job;
+using yyf::testing::kBlue;
 using yyf::testing::kBorderQueue;
 using yyf::testing::kEdgeQueue;
+using yyf::testing::kGreen;
 using yyf::testing::kPdfQueue;
+using yyf::testing::kRed;
 using yyf::testing::ModalAnswers;
 using yyf::testing::PdfFile;
+using yyf::testing::sameSheet;
+using yyf::testing::solidPicture;
 using yyf::testing::TestQueue;
 using yyf::testing::ToolFixture;
 
@@ -39,25 +44,9 @@ Q_DECLARE_METATYPE(TestQueue)
 
 namespace {
 
-constexpr QRgb kRed = qRgb(255, 0, 0);
-constexpr QRgb kGreen = qRgb(0, 255, 0);
-constexpr QRgb kBlue = qRgb(0, 0, 255);
-
-QString solidPicture(const QString& path, int width, int height, QRgb colour) {
-  QImage image(width, height, QImage::Format_RGB32);
-  image.fill(colour);
-  image.save(path);
-  return path;
-}
-
 // Within 0.2 mm: the page is rendered at 0.1 mm a pixel.
 bool near(const QRect& actual, const QRect& expected) {
   return yyf::testing::near(actual, expected, 2);
-}
-
-bool sameSheet(QSizeF actual, QSizeF expected) {
-  return qAbs(actual.width() - expected.width()) < 1.0 &&
-         qAbs(actual.height() - expected.height()) < 1.0;
 }
 
 void answerOk(ModalAnswers& answers, int* offeredCopies = nullptr, int chosenCopies = 0,
@@ -136,6 +125,14 @@ class PrintJobTest : public QObject {
     return server_.jobs().mid(jobsBefore_);
   }
 
+  // Prints with the print dialog accepted; the number of jobs the scheduler got.
+  qsizetype printAnsweringOk() {
+    ModalAnswers answers;
+    answerOk(answers);
+    print();
+    return newJobs().size();
+  }
+
   // Every page of the file holds one picture, in these colours.
   void pagesAre(const QString& queue, const QList<QRgb>& colours) {
     const PdfFile pdf(server_.outputOf(queue));
@@ -202,10 +199,7 @@ class PrintJobTest : public QObject {
     QCOMPARE(f_->state().PictureFiles.count(), 3);
     QVERIFY(w().按钮_上一张->isEnabled());
     QVERIFY(w().按钮_下一张->isEnabled());
-    ModalAnswers answers;
-    answerOk(answers);
-    print();
-    QCOMPARE(newJobs().size(), 1);
+    QCOMPARE(printAnsweringOk(), 1);
     pagesAre(kPdfQueue.name, {kRed, kGreen, kBlue});
   }
 
@@ -221,10 +215,7 @@ class PrintJobTest : public QObject {
     QCOMPARE(f_->state().CurrentIndex, 1);
     QVERIFY(!w().按钮_上一张->isEnabled());
     QVERIFY(!w().按钮_下一张->isEnabled());
-    ModalAnswers answers;
-    answerOk(answers);
-    print();
-    QCOMPARE(newJobs().size(), 1);
+    QCOMPARE(printAnsweringOk(), 1);
     pagesAre(kPdfQueue.name, {kGreen});
   }
 
@@ -236,10 +227,7 @@ class PrintJobTest : public QObject {
     QCOMPARE(f_->state().PictureFiles.count(), 0);
     QTest::keyClick(&list(), Qt::Key_Space);
     QCOMPARE(f_->state().PictureFiles.count(), 1);
-    ModalAnswers answers;
-    answerOk(answers);
-    print();
-    QCOMPARE(newJobs().size(), 1);
+    QCOMPARE(printAnsweringOk(), 1);
     pagesAre(kPdfQueue.name, {kRed});
   }
 
@@ -298,16 +286,10 @@ class PrintJobTest : public QObject {
     const QRect expected = onPaper(f_->state().PictureFiles.at(1));
     QVERIFY(expected.width() > 0 && expected.height() > 0);
 
-    ModalAnswers answers;
-    answerOk(answers);
-    print();
-    QCOMPARE(newJobs().size(), 1);
+    QCOMPARE(printAnsweringOk(), 1);
     const PdfFile pdf(server_.outputOf(queue.name));
     QCOMPARE(pdf.pages(), 1);
-    QVERIFY2(
-        sameSheet(pdf.pageSize(1), sheet),
-        qPrintable(
-            QStringLiteral("%1 x %2").arg(pdf.pageSize(1).width()).arg(pdf.pageSize(1).height())));
+    QVERIFY2(sameSheet(pdf.pageSize(1), sheet), describe(pdf.pageSize(1)).constData());
     const QRect actual = boundsOf(pdf.render(1), colour);
     QVERIFY2(near(actual, expected), describe(actual) + " != " + describe(expected));
   }
@@ -343,10 +325,7 @@ class PrintJobTest : public QObject {
     setMargins("1");
     if (landscape) w().单选框_横向->click();
     select({file});
-    ModalAnswers answers;
-    answerOk(answers);
-    print();
-    QCOMPARE(newJobs().size(), 1);
+    QCOMPARE(printAnsweringOk(), 1);
     const PdfFile pdf(server_.outputOf(queue.name));
     QCOMPARE(pdf.pages(), 1);
     QCOMPARE(pdf.pageSize(1), sheet);
@@ -572,10 +551,7 @@ class PrintJobTest : public QObject {
     QFETCH(QString, margin);
     setMargins(margin);
     select({"a_red.png", "wide.png"});
-    ModalAnswers answers;
-    answerOk(answers);
-    print();
-    QCOMPARE(newJobs().size(), 1);
+    QCOMPARE(printAnsweringOk(), 1);
     QCOMPARE(PdfFile(server_.outputOf(kPdfQueue.name)).pages(), 2);
   }
 

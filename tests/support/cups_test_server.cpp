@@ -226,4 +226,13 @@ QByteArray describe(const QRect& rect) {
       .toUtf8();
 }
 
+bool sameSheet(QSizeF actual, QSizeF expected) {
+  return qAbs(actual.width() - expected.width()) < 1.0 &&
+         qAbs(actual.height() - expected.height()) < 1.0;
+}
+
+QByteArray describe(QSizeF sheet) {
+  return QStringLiteral("%1 x %2").arg(sheet.width()).arg(sheet.height()).toUtf8();
+}
+
 }  // namespace yyf::testing

@@ -76,11 +76,21 @@ struct PdfFile {
   QString path;
 };
 
+// The colours the printing tests paint and look for on the rendered pages.
+constexpr QRgb kRed = qRgb(255, 0, 0);
+constexpr QRgb kGreen = qRgb(0, 255, 0);
+constexpr QRgb kBlue = qRgb(0, 0, 255);
+
 // The bounding box of the pixels near the colour, in the rendered page's pixels.
 QRect boundsOf(const QImage& page, QRgb colour);
 
 // Every edge within tolerance pixels.
 bool near(const QRect& actual, const QRect& expected, int tolerance = 1);
 QByteArray describe(const QRect& rect);
+
+// Sheet sizes in points, the same within a point either way.
+bool sameSheet(QSizeF actual, QSizeF expected);
+// "W x H", for the message of a sheet size check.
+QByteArray describe(QSizeF sheet);
 
 }  // namespace yyf::testing

@@ -63,4 +63,12 @@ inline QString writePicture(const QString& path, int width, int height) {
   return path;
 }
 
+// A picture of one colour, written in the format its suffix names.
+inline QString solidPicture(const QString& path, int width, int height, QRgb colour) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(colour);
+  image.save(path);
+  return path;
+}
+
 }  // namespace yyf::testing

@@ -3,9 +3,9 @@
 // program runs as a child process with a temporary folder of the test's own.
 
 #include "platform/files/temp_folder.h"
+#include "support/scoped_env.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 using namespace yyf;
+using yyf::testing::ScopedEnv;
 
 namespace {
 
@@ -64,18 +65,8 @@ QByteArray marker(qint64 pid, const QByteArray& start, const QByteArray& boot = 
 
 // The folders of the program's pattern in base.
 QStringList runFolders(const QString& base) {
-  return QDir(base).entryList({QStringLiteral("yinyingfang-??????")},
+  return QDir(base).entryList({TempFolder::kNamePrefix + QStringLiteral("??????")},
                               QDir::Dirs | QDir::Hidden | QDir::System);
-}
-
-bool waitFor(const std::function<bool()>& done, int ms = 20000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > ms) return false;
-    QTest::qWait(50);
-  }
-  return true;
 }
 
 // The real program with TMPDIR pointing into base.
@@ -101,15 +92,17 @@ struct Program {
   // Its own folder, once start-up has made it.
   QString folder(const QString& base) {
     QString found;
-    waitFor([&] {
-      for (const QString& name : runFolders(base)) {
-        QFile run(base + '/' + name + "/.run");
-        if (run.open(QIODevice::ReadOnly) &&
-            run.readAll().contains("\n" + QByteArray::number(process.processId()) + "\n"))
-          found = base + '/' + name;
-      }
-      return !found.isEmpty();
-    });
+    (void)QTest::qWaitFor(
+        [&] {
+          for (const QString& name : runFolders(base)) {
+            QFile run(base + '/' + name + "/.run");
+            if (run.open(QIODevice::ReadOnly) &&
+                run.readAll().contains("\n" + QByteArray::number(process.processId()) + "\n"))
+              found = base + '/' + name;
+          }
+          return !found.isEmpty();
+        },
+        20000);
     return found;
   }
 };
@@ -145,9 +138,10 @@ class RunEndsTest : public QObject {
     for (const QString& f : {ended, reused, otherBoot, live, unmarked, garbled, mixed, stranger})
       QVERIFY(!f.isEmpty());
 
-    qputenv("TMPDIR", QFile::encodeName(base.path()));
-    TempFolder::removeFoldersOfEndedRuns();
-    qunsetenv("TMPDIR");
+    {
+      const ScopedEnv tmpdir("TMPDIR", QFile::encodeName(base.path()));
+      TempFolder::removeFoldersOfEndedRuns();
+    }
 
     QVERIFY(!QFileInfo::exists(ended));
     QVERIFY(!QFileInfo::exists(reused));
@@ -208,7 +202,7 @@ class RunEndsTest : public QObject {
     Program second(base.path());
     const QString own = second.folder(base.path());
     QVERIFY(!own.isEmpty());
-    QVERIFY(waitFor([&] { return !QFileInfo::exists(left); }));
+    QVERIFY(QTest::qWaitFor([&] { return !QFileInfo::exists(left); }, 20000));
     QCOMPARE(::kill(pid_t(second.process.processId()), SIGTERM), 0);
     QVERIFY(second.process.waitForFinished(20000));
     QVERIFY(runFolders(base.path()).isEmpty());
@@ -223,7 +217,7 @@ class RunEndsTest : public QObject {
     QProcess xvfb;
     xvfb.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x800x24"});
     QVERIFY(xvfb.waitForStarted());
-    QVERIFY(waitFor([&] { return xvfb.canReadLine(); }));
+    QVERIFY(QTest::qWaitFor([&] { return xvfb.canReadLine(); }, 20000));
     const QString display = ":" + QString::fromLatin1(xvfb.readLine()).trimmed();
     Program program(base.path(), "xcb", display);
     const QString folder = program.folder(base.path());

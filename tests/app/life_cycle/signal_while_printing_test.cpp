@@ -3,8 +3,10 @@
 
 #include "app/life_cycle.h"
 #include "core/main_window.h"
+#include "platform/files/temp_folder.h"
 #include "platform/printing/printer_object.h"
 #include "support/cups_test_server.h"
+#include "support/scoped_env.h"
 #include "support/tool_fixture.h"
 
 #include <QDialogButtonBox>
@@ -17,11 +19,13 @@
 using namespace yyf;
 using yyf::testing::CupsTestServer;
 using yyf::testing::kPdfQueue;
+using yyf::testing::ScopedEnv;
 
 namespace {
 
 QStringList runFolders(const QString& base) {
-  return QDir(base).entryList({QStringLiteral("yinyingfang-??????")}, QDir::Dirs | QDir::Hidden);
+  return QDir(base).entryList({TempFolder::kNamePrefix + QStringLiteral("??????")},
+                              QDir::Dirs | QDir::Hidden);
 }
 
 }  // namespace
@@ -38,7 +42,7 @@ class SignalWhilePrintingTest : public QObject {
   // signalNow says so, SIGTERM arrives. Returns RunTool's code.
   int runAndSignal(const QString& base, const std::function<bool(MainWindow&)>& signalNow,
                    QString* folderSeen) {
-    qputenv("TMPDIR", QFile::encodeName(base));
+    const ScopedEnv tmpdir("TMPDIR", QFile::encodeName(base));
     QTimer poll;
     bool signalled = false;
     QPointer<MainWindow> window;
@@ -70,7 +74,6 @@ class SignalWhilePrintingTest : public QObject {
       });
       return w;
     });
-    qunsetenv("TMPDIR");
     return code;
   }
 

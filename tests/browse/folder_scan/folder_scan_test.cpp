@@ -6,6 +6,7 @@
 #include "platform/thumbnails/background_work.h"
 #include "platform/thumbnails/thumbnail_cache.h"
 #include "support/exif_fixture.h"
+#include "support/scoped_env.h"
 #include "support/tool_fixture.h"
 
 #include <QStorageInfo>
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 using namespace yyf;
+using yyf::testing::ScopedEnv;
 using yyf::testing::ToolFixture;
 using yyf::testing::waitForScan;
 
@@ -443,8 +445,7 @@ class FolderScanTest : public QObject {
     QTemporaryDir dir;
     QTemporaryDir cacheHome;
     ToolFixture f(false);
-    const QByteArray saved = qgetenv("XDG_CACHE_HOME");
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome.path()));
+    const ScopedEnv cacheHomeEnv("XDG_CACHE_HOME", QFile::encodeName(cacheHome.path()));
     const QString path = dir.filePath("a photo #1.png");
     writeSolid(path, QSize(400, 300), Qt::green);
     make(dir.path(), {"broken.jpg:text"});
@@ -482,7 +483,6 @@ class FolderScanTest : public QObject {
     file.close();
     scan(f, dir.path());
     QVERIFY(near(colourAt(iconOf(*f.w().超级列表框_文件, 1), QPoint(40, 40)), Qt::green));
-    qputenv("XDG_CACHE_HOME", saved);
   }
 
   void fileUris_data() {
@@ -591,12 +591,14 @@ class FolderScanTest : public QObject {
   void cacheNamesFromBytes() {
     QCOMPARE(ThumbnailCache::fileUri("/p/" + fileNameFromBytes("\xd5\xd5 1.jpg")),
              QByteArray("file:///p/%D5%D5%201.jpg"));
-    const QByteArray saved = qgetenv("XDG_CACHE_HOME");
-    qputenv("XDG_CACHE_HOME", "relative/cache");
-    QCOMPARE(ThumbnailCache::defaultRoot(), QDir::homePath() + "/.cache/thumbnails");
-    qputenv("XDG_CACHE_HOME", "/some/cache");
-    QCOMPARE(ThumbnailCache::defaultRoot(), QStringLiteral("/some/cache/thumbnails"));
-    qputenv("XDG_CACHE_HOME", saved);
+    {
+      const ScopedEnv relative("XDG_CACHE_HOME", "relative/cache");
+      QCOMPARE(ThumbnailCache::defaultRoot(), QDir::homePath() + "/.cache/thumbnails");
+    }
+    {
+      const ScopedEnv absolute("XDG_CACHE_HOME", "/some/cache");
+      QCOMPARE(ThumbnailCache::defaultRoot(), QStringLiteral("/some/cache/thumbnails"));
+    }
   }
 
   void folderPathEndsInSeparator_data() {

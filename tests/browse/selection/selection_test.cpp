@@ -28,6 +28,17 @@ void writePictures(const QString& folder, int count) {
   }
 }
 
+// w0.png to w2.png: 200 high and 300, 310 and 320 wide, each in a colour of its own. False
+// when one could not be written.
+bool writeWidePictures(const QTemporaryDir& dir) {
+  for (int k = 0; k < 3; ++k) {
+    QImage picture(300 + 10 * k, 200, QImage::Format_RGB32);
+    picture.fill(colourOf(k));
+    if (!picture.save(dir.filePath(QStringLiteral("w%1.png").arg(k)))) return false;
+  }
+  return true;
+}
+
 QString sizeText(int k) {
   return QStringLiteral("200×%1").arg(100 + k);
 }
@@ -350,11 +361,7 @@ class SelectionTest : public QObject {
   // picture on the way, and the next rebuild turns it again for the page.
   void orientationThereAndBackTurnsAgain() {
     QTemporaryDir wide;
-    for (int k = 0; k < 3; ++k) {
-      QImage picture(300 + 10 * k, 200, QImage::Format_RGB32);
-      picture.fill(colourOf(k));
-      QVERIFY(picture.save(wide.filePath(QStringLiteral("w%1.png").arg(k))));
-    }
+    QVERIFY(writeWidePictures(wide));
     Browser b(wide.path());
     b.click(0);
     b.ctrlClick(1);
@@ -385,11 +392,7 @@ class SelectionTest : public QObject {
   void restoreAfterTheSelectionChanged() {
     QFETCH(QList<int>, selection);
     QTemporaryDir wide;
-    for (int k = 0; k < 3; ++k) {
-      QImage picture(300 + 10 * k, 200, QImage::Format_RGB32);
-      picture.fill(colourOf(k));
-      QVERIFY(picture.save(wide.filePath(QStringLiteral("w%1.png").arg(k))));
-    }
+    QVERIFY(writeWidePictures(wide));
     Browser b(wide.path());
     b.click(0);
     b.ctrlClick(1);

@@ -3,9 +3,11 @@
 #include "platform/files/file_io.h"
 #include "platform/files/temp_folder.h"
 
+#include "support/scoped_env.h"
+#include "support/small_tmpfs.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,6 +15,8 @@
 #include <unistd.h>
 
 using namespace yyf;
+using yyf::testing::ScopedEnv;
+using yyf::testing::SmallTmpfs;
 
 namespace {
 
@@ -20,20 +24,6 @@ QByteArray contents(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
-
-// Points TMPDIR somewhere for one test and puts it back after.
-class ScopedTmpdir {
- public:
-  explicit ScopedTmpdir(const QByteArray& value)
-      : old_(qgetenv("TMPDIR")), had_(qEnvironmentVariableIsSet("TMPDIR")) {
-    qputenv("TMPDIR", value);
-  }
-  ~ScopedTmpdir() { had_ ? qputenv("TMPDIR", old_) : qunsetenv("TMPDIR"); }
-
- private:
-  QByteArray old_;
-  bool had_;
-};
 
 }  // namespace
 
@@ -131,7 +121,7 @@ void FilesTest::deletes() {
 
 void FilesTest::tempFolderIsPrivateAndLazy() {
   QTemporaryDir base;
-  ScopedTmpdir tmpdir(QFile::encodeName(base.path() + "/"));
+  ScopedEnv tmpdir("TMPDIR", QFile::encodeName(base.path() + "/"));
   TempFolder temp;
   QVERIFY(QDir(base.path()).isEmpty());  // nothing made before first use
   const QString path = temp.path();
@@ -148,10 +138,10 @@ void FilesTest::tempFolderIsPrivateAndLazy() {
 }
 
 void FilesTest::tempFolderFallsBackToTmp() {
-  ScopedTmpdir tmpdir("/nonexistent/folder");
+  ScopedEnv tmpdir("TMPDIR", "/nonexistent/folder");
   TempFolder temp;
   QVERIFY(temp.path().startsWith("/tmp/"));
-  ScopedTmpdir relative("relative/folder");
+  ScopedEnv relative("TMPDIR", "relative/folder");
   TempFolder second;
   QVERIFY(second.path().startsWith("/tmp/"));
 }
@@ -208,11 +198,10 @@ void FilesTest::folderCarriesTheMarkerOfItsRun() {
 // On a disk of 1 MB: what fits is written whole and counted; what does not
 // leaves neither the file nor its temporary name behind.
 void FilesTest::writesWholeFilesOrNothing() {
-  QTemporaryDir disk;
-  if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", disk.path()}) != 0)
-    QSKIP("mounting a tmpfs needs root");
+  const SmallTmpfs disk("1m");
+  if (!disk.mounted()) QSKIP("mounting a tmpfs needs root");
   {
-    ScopedTmpdir tmpdir(QFile::encodeName(disk.path()));
+    ScopedEnv tmpdir("TMPDIR", QFile::encodeName(disk.path()));
     TempFolder temp;
     const QString small = temp.path() + "1_temp.bmp", large = temp.path() + "2_temp.bmp";
     QVERIFY(temp.write(small, QByteArray(300'000, 'a')));
@@ -230,7 +219,6 @@ void FilesTest::writesWholeFilesOrNothing() {
     QVERIFY(temp.path().isEmpty());  // no folder again after the end
   }
   QVERIFY(QDir(disk.path()).isEmpty());
-  QProcess::execute("umount", {disk.path()});
 }
 
 void FilesTest::atomicWriteReplacesWhole() {

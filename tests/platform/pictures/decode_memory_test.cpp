@@ -5,7 +5,6 @@
 
 #include "platform/pictures/picture_decoder.h"
 
-#include <QBuffer>
 #include <QTest>
 
 #include <atomic>
@@ -77,12 +76,6 @@ using namespace yyf;
 using namespace yyf::testing;
 
 namespace {
-
-PictureHeader readHeader(QByteArray bytes) {
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadOnly);
-  return readPictureHeader(buffer);
-}
 
 // The highest the heap rose above where it stood, while work ran.
 template <typename Work>

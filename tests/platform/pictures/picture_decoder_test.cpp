@@ -5,7 +5,6 @@
 
 #include "platform/pictures/picture_decoder.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -151,18 +150,6 @@ QByteArray flipByte(QByteArray bytes, qsizetype at) {
   return bytes;
 }
 
-PictureHeader readHeader(QByteArray bytes) {
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadOnly);
-  return readPictureHeader(buffer);
-}
-
-QImage decodeFromDevice(QByteArray bytes, QSize atLeast, const PictureHeader& header) {
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadOnly);
-  return decodePicture(buffer, atLeast, header);
-}
-
 struct ReferenceError {
   jpeg_error_mgr pub;
   std::jmp_buf jump;
@@ -202,12 +189,6 @@ QImage libjpegDecode(const QByteArray& bytes, unsigned num) {
   }
   jpeg_destroy_decompress(&cinfo);
   return image;
-}
-
-QByteArray withGifScreen(QByteArray gif, int width, int height) {
-  qToLittleEndian<quint16>(quint16(width), gif.data() + 6);
-  qToLittleEndian<quint16>(quint16(height), gif.data() + 8);
-  return gif;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "picture_fixtures.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QtEndian>
 
@@ -8,8 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -84,8 +85,7 @@ bool compress(jpeg_compress_struct& cinfo, JpegError& error, const QImage& image
   }
   cinfo.restart_interval = unsigned(options.restartInterval);
   cinfo.arith_code = options.arithmetic ? TRUE : FALSE;
-  if (options.progressive || options.kind == JpegKind::Progressive)
-    jpeg_simple_progression(&cinfo);
+  if (options.progressive || options.kind == JpegKind::Progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
   if (options.orientation) {
     const QByteArray exif = exifPayload(options.orientation, options.bigEndianExif);
@@ -426,12 +426,29 @@ QByteArray lyingPngChunk() {
   return honest.left(33) + chunk + QByteArray("Comment\0hello world!", 20);
 }
 
+QByteArray withGifScreen(QByteArray gif, int width, int height) {
+  qToLittleEndian<quint16>(quint16(width), gif.data() + 6);
+  qToLittleEndian<quint16>(quint16(height), gif.data() + 8);
+  return gif;
+}
+
 QByteArray gifWithScreen(int width, int height) {
   QByteArray gif("GIF89a", 6);
   gif += QByteArray::fromHex("00000000 80 00 00 000000 ffffff");
-  qToLittleEndian<quint16>(quint16(width), gif.data() + 6);
-  qToLittleEndian<quint16>(quint16(height), gif.data() + 8);
-  return gif + QByteArray::fromHex("2c 00000000 01000100 00 02 02 4401 00 3b");
+  return withGifScreen(gif, width, height) +
+         QByteArray::fromHex("2c 00000000 01000100 00 02 02 4401 00 3b");
+}
+
+PictureHeader readHeader(QByteArray bytes) {
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  return readPictureHeader(buffer);
+}
+
+QImage decodeFromDevice(QByteArray bytes, QSize atLeast, const PictureHeader& header) {
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  return decodePicture(buffer, atLeast, header);
 }
 
 QString writeFixture(const QString& dir, const QString& name, const QByteArray& bytes) {

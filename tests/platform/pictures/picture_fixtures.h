@@ -3,6 +3,8 @@
 // Picture files made by the tests themselves, written through the real
 // libraries (libjpeg, libpng) or byte by byte where no writer exists.
 
+#include "platform/pictures/picture_decoder.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
@@ -67,8 +69,14 @@ QByteArray progressiveWithRescans(int extraScans, QSize size);
 // 61 bytes: signature, IHDR, then a text chunk claiming 2 GB of which 20
 // bytes follow.
 QByteArray lyingPngChunk();
+// The GIF with its logical screen set to width × height.
+QByteArray withGifScreen(QByteArray gif, int width, int height);
 // 35 bytes: a logical screen of the given size holding one 1 × 1 frame.
 QByteArray gifWithScreen(int width, int height);
+
+// The header, and the picture, read from bytes through a device as a file is.
+PictureHeader readHeader(QByteArray bytes);
+QImage decodeFromDevice(QByteArray bytes, QSize atLeast, const PictureHeader& header);
 
 // Writes bytes to dir/name and returns the path.
 QString writeFixture(const QString& dir, const QString& name, const QByteArray& bytes);

@@ -35,18 +35,19 @@ using yyf::testing::boundsOf;
 using yyf::testing::CupsTestServer;
 using yyf::testing::describe;
 using yyf::testing::Job;
+using yyf::testing::kBlue;
+using yyf::testing::kGreen;
+using yyf::testing::kRed;
 using yyf::testing::ModalAnswers;
 using yyf::testing::near;
 using yyf::testing::PdfFile;
+using yyf::testing::sameSheet;
 using yyf::testing::TestQueue;
 
 Q_DECLARE_METATYPE(TestQueue)
 
 namespace {
 
-constexpr QRgb kRed = qRgb(255, 0, 0);
-constexpr QRgb kGreen = qRgb(0, 255, 0);
-constexpr QRgb kBlue = qRgb(0, 0, 255);
 constexpr int kInvalid = 99;
 
 QImage filled(QRgb colour) {
@@ -85,11 +86,6 @@ void acceptPrintToFile(QPrintDialog* dialog, bool* fileFieldShown = nullptr) {
 
 QSizeF pointsOf(QSize tenthsOfMillimetre) {
   return QSizeF(tenthsOfMillimetre) * 72.0 / 254.0;
-}
-
-bool sameSheet(QSizeF actual, QSizeF expected) {
-  return qAbs(actual.width() - expected.width()) < 1.0 &&
-         qAbs(actual.height() - expected.height()) < 1.0;
 }
 
 constexpr QSize kA4(2100, 2970);
@@ -287,10 +283,7 @@ void PrinterObjectTest::pictureLandsFromTheSheetsCorner() {
   QCOMPARE(printer->failure(), QString());
   const PdfFile pdf(server_.outputOf(queue.name));
   QCOMPARE(pdf.pages(), 1);
-  QVERIFY2(
-      sameSheet(pdf.pageSize(1), sheet),
-      qPrintable(
-          QStringLiteral("%1 x %2").arg(pdf.pageSize(1).width()).arg(pdf.pageSize(1).height())));
+  QVERIFY2(sameSheet(pdf.pageSize(1), sheet), describe(pdf.pageSize(1)).constData());
   const QRect actual = boundsOf(pdf.render(1), kBlue);
   QVERIFY2(near(actual, rect, 2), (describe(actual) + " != " + describe(rect)).constData());
 }

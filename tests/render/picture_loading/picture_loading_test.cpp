@@ -10,9 +10,10 @@
 #include "platform/pictures/picture_decoder.h"
 #include "platform/pictures/picture_store.h"
 #include "render/picture_loading.h"
+#include "support/scoped_env.h"
+#include "support/small_tmpfs.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -44,25 +45,6 @@ QImage decodeFile(const QString& path) {
 QStringList filesIn(const TempFolder& temp) {
   return QDir(temp.path()).entryList(QDir::Files);
 }
-
-// Mounts a tmpfs of the given size for one test; unmounts it after.
-class SmallTmpfs {
- public:
-  explicit SmallTmpfs(const QString& size) {
-    QVERIFY(dir_.isValid());
-    mounted_ = QProcess::execute("mount",
-                                 {"-t", "tmpfs", "-o", "size=" + size, "tmpfs", dir_.path()}) == 0;
-  }
-  ~SmallTmpfs() {
-    if (mounted_) QProcess::execute("umount", {dir_.path()});
-  }
-  bool mounted() const { return mounted_; }
-  QString path() const { return dir_.path(); }
-
- private:
-  QTemporaryDir dir_;
-  bool mounted_ = false;
-};
 
 }  // namespace
 
@@ -232,10 +214,11 @@ void PictureLoadingTest::entryWithoutPictureIsNotTurned() {
 void PictureLoadingTest::noRoomForTheCopyKeepsItUpright() {
   SmallTmpfs disk("1m");
   if (!disk.mounted()) QSKIP("mounting a tmpfs needs root");
-  qputenv("TMPDIR", QFile::encodeName(disk.path()));
   TempFolder small;
-  const QString folder = small.path();
-  qunsetenv("TMPDIR");
+  const QString folder = [&] {
+    const ScopedEnv tmpdir("TMPDIR", QFile::encodeName(disk.path()));
+    return small.path();
+  }();
   QVERIFY(folder.startsWith(disk.path()));
   PictureEntry entry = entryOf(landscape_);
   const PictureEntry before = entry;

@@ -6,6 +6,7 @@
 #include "browse/folder_scan.h"
 #include "platform/files/temp_folder.h"
 #include "render/picture_loading.h"
+#include "support/scoped_env.h"
 #include "support/tool_fixture.h"
 
 #include <QtTest>
@@ -14,6 +15,7 @@
 #include <sys/mount.h>
 
 using namespace yyf;
+using yyf::testing::ScopedEnv;
 using yyf::testing::ToolFixture;
 
 class ReadOnlyTmpTest : public QObject {
@@ -39,8 +41,8 @@ class ReadOnlyTmpTest : public QObject {
     QCOMPARE(::mount("tmpfs", QFile::encodeName(tmpdir).constData(), "tmpfs", MS_RDONLY, nullptr),
              0);
     QCOMPARE(::mount("tmpfs", "/tmp", "tmpfs", MS_RDONLY, nullptr), 0);
-    qputenv("TMPDIR", QFile::encodeName(tmpdir));
     {
+      const ScopedEnv tmpdirOverride("TMPDIR", QFile::encodeName(tmpdir));
       ToolFixture f;
       f.w().show();
       QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
@@ -57,7 +59,6 @@ class ReadOnlyTmpTest : public QObject {
       QCOMPARE(f.w().状态条->paneText(0), TempFolderFullText());
       QVERIFY(f.tool.tempFolder.path().isEmpty());
     }
-    qunsetenv("TMPDIR");
     QCOMPARE(::umount("/tmp"), 0);
     QCOMPARE(::umount(QFile::encodeName(tmpdir).constData()), 0);
     QCOMPARE(::umount("/mnt"), 0);

@@ -8,6 +8,8 @@
 #include "render/picture_loading.h"
 #include "support/cups_test_server.h"
 #include "support/modal_answers.h"
+#include "support/scoped_env.h"
+#include "support/small_tmpfs.h"
 #include "support/tool_fixture.h"
 
 #include <QDialogButtonBox>
@@ -22,25 +24,21 @@ using namespace yyf;
 using yyf::testing::boundsOf;
 using yyf::testing::CupsTestServer;
 using yyf::testing::describe;
+using yyf::testing::kBlue;
+using yyf::testing::kGreen;
 using yyf::testing::kPdfQueue;
+using yyf::testing::kRed;
 using yyf::testing::ModalAnswers;
 using yyf::testing::PdfFile;
+using yyf::testing::ScopedEnv;
+using yyf::testing::SmallTmpfs;
+using yyf::testing::solidPicture;
 using yyf::testing::ToolFixture;
 
 namespace {
 
-constexpr QRgb kRed = qRgb(255, 0, 0);
-constexpr QRgb kGreen = qRgb(0, 255, 0);
-constexpr QRgb kBlue = qRgb(0, 0, 255);
 constexpr QRgb kYellow = qRgb(255, 255, 0);
 constexpr QRgb kMagenta = qRgb(255, 0, 255);
-
-QString solidPicture(const QString& path, int width, int height, QRgb colour) {
-  QImage image(width, height, QImage::Format_RGB32);
-  image.fill(colour);
-  image.save(path, "PNG");
-  return path;
-}
 
 // Records what happens to the names of a folder while a job runs.
 class FolderLog {
@@ -198,30 +196,26 @@ class TurnedPagesTest : public QObject {
   // of a large photo: it stays upright, pane 0 says why, and it prints
   // upright rather than as a blank or a partial page.
   void noRoomKeepsThePictureUpright() {
-    QTemporaryDir mountPoint;
-    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", mountPoint.path()}) !=
-        0)
-      QSKIP("mounting a tmpfs needs root");
-    const QByteArray oldTmpdir = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(mountPoint.path()));
-    solidPicture(folder_.filePath("large.png"), 4000, 3000, kRed);
-    start();
-    selectAll();
-    const PictureEntry& entry = f_->state().PictureFiles.at(1);
-    QCOMPARE(entry.Rotated, 0);
-    QCOMPARE(entry.Path, folder_.filePath("large.png"));
-    QCOMPARE(w().状态条->paneText(0), TempFolderFullText());
-    QVERIFY(entry.DrawWidth > entry.DrawHeight);
-    QVERIFY(f_->tool.tempFolder.path().startsWith(mountPoint.path()));
+    const SmallTmpfs mountPoint("1m");
+    if (!mountPoint.mounted()) QSKIP("mounting a tmpfs needs root");
+    {
+      const ScopedEnv tmpdir("TMPDIR", QFile::encodeName(mountPoint.path()));
+      solidPicture(folder_.filePath("large.png"), 4000, 3000, kRed);
+      start();
+      selectAll();
+      const PictureEntry& entry = f_->state().PictureFiles.at(1);
+      QCOMPARE(entry.Rotated, 0);
+      QCOMPARE(entry.Path, folder_.filePath("large.png"));
+      QCOMPARE(w().状态条->paneText(0), TempFolderFullText());
+      QVERIFY(entry.DrawWidth > entry.DrawHeight);
+      QVERIFY(f_->tool.tempFolder.path().startsWith(mountPoint.path()));
+    }
     // Qt spools the document through the temporary folder too: that one
     // gets a folder with room.
-    qputenv("TMPDIR", oldTmpdir);
-    if (oldTmpdir.isEmpty()) qunsetenv("TMPDIR");
     print();
     const QRect placed = boundsOf(PdfFile(server_.outputOf(kPdfQueue.name)).render(1), kRed);
     QVERIFY2(placed.width() > placed.height() && placed.width() > 1000, describe(placed));
-    f_.reset();
-    QProcess::execute("umount", {mountPoint.path()});
+    f_.reset();  // before the disk goes
   }
 };
 
