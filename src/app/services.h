@@ -18,7 +18,7 @@ struct Services {
   PrintingServices printing;
   std::unique_ptr<PrinterObject> printer;
 
-  // The printer component draws from the picture store and opens its
+  // The printer component prints from the picture store and opens its
   // dialogs over the window.
   void attachPrinter(MainWindow& window);
 };

@@ -1,17 +1,12 @@
 #include "render/picture_loading.h"
 
 #include "platform/files/temp_folder.h"
-#include "platform/pictures/bmp_writer.h"
 #include "platform/pictures/picture_store.h"
 
 namespace yyf {
 
 QString TempBitmapPath(const TempFolder& temp, int32_t handle) {
   return temp.bitmapPath(handle);
-}
-
-QString TempFolderFullText() {
-  return QStringLiteral("临时文件夹已满");
 }
 
 PictureSize ReadPictureSize(const PictureEntry& entry, const PictureStore& store) {
@@ -21,8 +16,7 @@ PictureSize ReadPictureSize(const PictureEntry& entry, const PictureStore& store
 }
 
 bool RotateEntryClockwise(PictureEntry& entry, PictureStore& store, const TempFolder& temp) {
-  const QSize turned = store.size(entry.Picture).transposed();
-  if (turned.isEmpty() || !temp.canHold(bmp24FileBytes(turned))) return false;
+  if (store.size(entry.Picture).isEmpty()) return false;
   const int32_t handle = store.turned(entry.Picture);
   if (handle == 0) return false;
   if (entry.UprightPicture == 0 && entry.Source.isEmpty()) entry.Source = entry.Path;
@@ -50,18 +44,6 @@ void RestoreEntrySource(PictureEntry& entry, PictureStore& store) {
 void ReleaseEntry(const PictureEntry& entry, PictureStore& store) {
   store.release(entry.Picture);
   store.release(entry.UprightPicture);
-}
-
-PagePicture MakePagePicture(const PictureStore& store, TempFolder& temp, int32_t handle) {
-  PagePicture page;
-  page.image = store.fullImage(handle);
-  const int32_t from = store.turnedFrom(handle);
-  if (from == 0 || page.image.isNull()) return page;
-  const QString copy = TempBitmapPath(temp, from);
-  page.folderFull = copy.isEmpty() || !temp.write(copy, encodeBmp24(page.image));
-  // The page draws these very pixels; the copy is not needed past this page.
-  temp.remove(copy);
-  return page;
 }
 
 }  // namespace yyf

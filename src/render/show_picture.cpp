@@ -35,8 +35,7 @@ void layOut(Tool& tool, bool draw, bool mayTurn) {
       entry.Rotated = 1;  // this call turned it, though its second pass did not
       return;
     }
-    // Without room for its full-size copy the picture stays upright, and says why.
-    w.状态条->setPaneText(0, TempFolderFullText());
+    // A picture the store can give no turned handle stays upright.
     layout = LayOutPicture(basis.page, basis.PageWidth, basis.PageHeight, size.Height, size.Width,
                            false);
   }

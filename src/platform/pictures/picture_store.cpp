@@ -204,6 +204,14 @@ QImage PictureStore::fullImage(int handle) const {
   return turnedBy(full, h->quarters);
 }
 
+PictureStore::PageSource PictureStore::pageSource(int handle) const {
+  const Handle* h = find(handle);
+  if (!h) return {};
+  PageSource source{h->picture->contents(), QImage(), h->quarters};
+  if (source.bytes.isEmpty()) source.shown = h->picture->decoded;
+  return source;
+}
+
 qint64 PictureStore::retainedBytes() const {
   qint64 total = 0;
   std::unordered_set<const Picture*> counted;

@@ -48,6 +48,16 @@ class PictureStore {
   // The whole picture as drawn; not kept.
   QImage fullImage(int handle) const;
 
+  // What a page carries of a handle: the file's bytes as loaded, the picture upright, and the
+  // quarter turns clockwise it is drawn with. A file changed in place since it was loaded has
+  // no bytes; what was shown of it stands in for them.
+  struct PageSource {
+    QByteArray bytes;
+    QImage shown;
+    int quarters = 0;
+  };
+  PageSource pageSource(int handle) const;
+
   // Bytes the live handles hold, files and decodes, each shared piece once.
   qint64 retainedBytes() const;
 

@@ -3,6 +3,7 @@ target_sources(yyf_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/exif_orientation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/jpeg_coefficients.cpp
   ${CMAKE_CURRENT_LIST_DIR}/jpeg_decoder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/jpeg_stream.cpp
   ${CMAKE_CURRENT_LIST_DIR}/picture_decoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/picture_format.cpp
   ${CMAKE_CURRENT_LIST_DIR}/picture_store.cpp

@@ -1,14 +1,20 @@
 #include "platform/printing/printer_object.h"
 
+#include "platform/files/temp_folder.h"
+#include "platform/pictures/picture_decoder.h"
+#include "platform/pictures/picture_format.h"
+#include "platform/pictures/picture_store.h"
 #include "platform/printing/file_filter.h"
+#include "platform/printing/job_options.h"
+#include "platform/printing/pdf_writer.h"
+#include "platform/printing/print_file.h"
 #include "platform/printing/progress_window.h"
-
-#include <cups/cups.h>
+#include "platform/printing/sheet_placement.h"
+#include "platform/printing/spooler_job.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPageLayout>
@@ -17,6 +23,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <optional>
 
 namespace yyf {
 
@@ -24,8 +31,6 @@ namespace {
 
 constexpr int kMinCopies = -1;
 constexpr int kMaxCopies = 65535;
-// Tenths of a millimetre per inch.
-constexpr double kUnitsPerInch = 254.0;
 
 const QString kUnnamedDocument = QStringLiteral("未命名打印作业");
 const QString kPrintFileTitle = QStringLiteral("打印到文件");
@@ -33,17 +38,18 @@ const QString kPrintFileTitle = QStringLiteral("打印到文件");
 const QString kPrintFileFilter = QStringLiteral("PDF 文件 (*.pdf)|*.pdf|所有文件 (*.*)|*.*||");
 const QString kPrintFileName = QStringLiteral("Output.pdf");
 
-// PDF knows no raster operations, and Qt's PDF engine no blend modes that could stand in for xor,
-// or and and; those draw as a plain copy.
+// PDF knows no raster operations that could stand in for xor, or and and; those draw as a plain
+// copy.
 constexpr int kInvertedCopy = 2;
 
 // Qt on CUPS shows its page range widgets (ranges the spooler would pick) even when the dialog is
 // asked for none; a job is all of its pages, so they go. Its own output file field goes too: the
 // file is asked for once, afterwards. Qt still checks that field on OK by creating and removing
-// the file it names, so it names one in a private folder of its own.
+// the file it names, so it names one in a scratch folder inside the tool's private folder.
 class PrintDialog : public QPrintDialog {
  public:
-  using QPrintDialog::QPrintDialog;
+  PrintDialog(QPrinter* printer, QWidget* parent, const QString& scratchTemplate)
+      : QPrintDialog(printer, parent), scratch_(scratchTemplate) {}
 
   void setVisible(bool visible) override {
     QPrintDialog::setVisible(visible);
@@ -60,31 +66,57 @@ class PrintDialog : public QPrintDialog {
   QTemporaryDir scratch_;
 };
 
-// Whether the file can be written, without changing it: a file that was not there before is
-// removed again.
-bool canWrite(const QString& path) {
-  QFile file(path);
-  const bool existed = file.exists();
-  if (!file.open(QIODevice::Append)) return false;
-  file.close();
-  if (!existed) file.remove();
-  return true;
-}
-
 // Where a job of this printer goes by name: the file's path, or the queue.
 QString targetName(const QPrinter& printer) {
   return printer.outputFileName().isEmpty() ? printer.printerName()
                                             : QDir::toNativeSeparators(printer.outputFileName());
 }
 
-QString cannotWriteText(const QString& file) {
-  return QStringLiteral("无法写入文件 %1").arg(file);
+// What a page carries of a picture: a JPEG that readers take as it stands goes as its own bytes,
+// turned upright by the page's matrix; anything else as its upright pixels.
+PdfImage pageImage(const PictureStore::PageSource& source, bool inverted,
+                   ExifOrientation& orientation) {
+  PdfImage image;
+  orientation = ExifOrientation::Normal;
+  if (!inverted && detectPictureFormat(source.bytes) == PictureFormat::Jpeg) {
+    JpegStream stream = scanJpegStream(source.bytes);
+    if (stream.embeddable) {
+      orientation = stream.orientation;
+      image.jpeg = source.bytes;
+      image.stream = std::move(stream);
+      return image;
+    }
+  }
+  image.pixels = source.bytes.isEmpty() ? source.shown : decodePicture(source.bytes);
+  if (inverted) image.pixels.invertPixels();
+  return image;
 }
 
 }  // namespace
 
-PrinterObject::PrinterObject(PictureSource fullPicture, QWidget* dialogParent)
-    : fullPicture_(std::move(fullPicture)),
+// The document being written and where it goes.
+struct PrinterObject::Document {
+  QString title;
+  QSizeF sheet;  // 0.1 mm, portrait
+  bool landscape = false;
+  std::unique_ptr<SpoolerJob> job;
+  std::unique_ptr<PrintFile> file;
+  // A file carries its copies itself.
+  int fileCopies = 1;
+  bool collate = false;
+  std::optional<PdfWriter> writer;
+
+  PdfOutput& output() { return job ? static_cast<PdfOutput&>(*job) : *file; }
+  QString failure() const { return job ? job->failure() : file->failure(); }
+  // A file is seen on screen: its landscape pages say so. A printer takes every sheet as it is.
+  int rotate() const { return file && landscape ? 90 : 0; }
+  QSizeF sheetPoints() const { return sheet * kPointsPerTenth; }
+  QSizeF pageTenths() const { return landscape ? sheet.transposed() : sheet; }
+};
+
+PrinterObject::PrinterObject(const PictureStore& pictures, TempFolder& temp, QWidget* dialogParent)
+    : pictures_(pictures),
+      temp_(temp),
       dialogParent_(dialogParent),
       progress_(new ProgressWindow(dialogParent)) {
   connect(progress_, &ProgressWindow::abortRequested, this, [this] { finishDocument(); });
@@ -132,45 +164,44 @@ bool PrinterObject::startPrinting(bool showPrintDialog, bool showProgressWindow,
 
   const bool toFile = !printer_.outputFileName().isEmpty();
   destinationName_ = targetName(printer_);
-  if (toFile) {
-    if (!canWrite(printer_.outputFileName())) {
-      failure_ = cannotWriteText(destinationName_);
+  if (!toFile) {
+    if (const QString refusal = services_.refusal(destinationName_); !refusal.isEmpty()) {
+      failure_ = QStringLiteral("打印机 %1 不接受打印作业：%2").arg(destinationName_, refusal);
       return false;
     }
-  } else if (const QString refusal = services_.refusal(destinationName_); !refusal.isEmpty()) {
-    failure_ = QStringLiteral("打印机 %1 不接受打印作业：%2").arg(destinationName_, refusal);
-    return false;
   }
-  const QString name = documentName_.isEmpty() ? kUnnamedDocument : documentName_;
-  printer_.setDocName(name);
+  auto document = std::make_unique<Document>();
+  document->title = documentName_.isEmpty() ? kUnnamedDocument : documentName_;
+  const QSizeF sheet = paper.isEmpty()
+                           ? printer_.pageLayout().pageSize().size(QPageSize::Millimeter) * 10.0
+                           : QSizeF(paper);
+  document->sheet = QSizeF(std::min(sheet.width(), sheet.height()),
+                           std::max(sheet.width(), sheet.height()));
+  document->landscape = printer_.pageLayout().orientation() == QPageLayout::Landscape;
+  if (toFile) {
+    document->file = std::make_unique<PrintFile>(printer_.outputFileName());
+    if (!document->file->open()) {
+      failure_ = document->file->failure();
+      return false;
+    }
+    document->fileCopies = std::max(1, copies_);
+    document->collate = printer_.collateCopies();
+  } else {
+    document->job = std::make_unique<SpoolerJob>(destinationName_, document->title,
+                                                 jobOptions(printer_));
+  }
+  document->writer.emplace(document->output());
+  document->writer->begin();
+  document_ = std::move(document);
 
   documentOpen_ = true;
   pageOpen_ = true;
   pageNumber_ = 1;
   pagesDone_ = 0;
   if (showProgressWindow && progress_) {
-    progress_->setJob(name, destination());
+    progress_->setJob(document_->title, destination());
     progress_->show();
   }
-  return true;
-}
-
-bool PrinterObject::beginDocument() {
-  // Qt cannot take back a document once its painter has begun (ending it always sends it), so
-  // the painter begins with the first page that is drawn or closed: a job stopped before has
-  // sent nothing.
-  if (painter_.isActive()) return true;
-  if (!painter_.begin(&printer_)) {
-    failure_ = printer_.outputFileName().isEmpty()
-                   ? QStringLiteral("无法在打印机 %1 上开始打印").arg(destinationName_)
-                   : cannotWriteText(destinationName_);
-    finishDocument();
-    return false;
-  }
-  // Full-page mode: 0.1 mm from the sheet's corner.
-  const double dpi = printer_.resolution();
-  painter_.scale(dpi / kUnitsPerInch, dpi / kUnitsPerInch);
-  painter_.setRenderHint(QPainter::SmoothPixmapTransform);
   return true;
 }
 
@@ -184,7 +215,7 @@ bool PrinterObject::choosePrinter(int orientation, bool showPrintDialog, QSize p
   printer_.setFromTo(0, 0);
   if (!showPrintDialog) return true;
 
-  PrintDialog dialog(&printer_, dialogParent_);
+  PrintDialog dialog(&printer_, dialogParent_, temp_.path() + QStringLiteral("dialog-XXXXXX"));
   dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies |
                     QAbstractPrintDialog::PrintShowPageSize);
   if (dialog.exec() != QDialog::Accepted) return false;
@@ -235,57 +266,50 @@ QString PrinterObject::destination() const {
 void PrinterObject::drawPicture(int handle, int x, int y, int width, int height,
                                 int rasterOperation, int quarterTurns) {
   QCoreApplication::processEvents();
-  if (!documentOpen_ || !openPage()) return;
-  QImage picture = fullPicture_(handle);
-  if (picture.isNull()) return;
-  if (rasterOperation == kInvertedCopy) picture.invertPixels();
+  if (!documentOpen_) return;
+  pageOpen_ = true;
+  Document& d = *document_;
   // In doubles: x + width may not fit an int.
   const QRectF target(x, y, width, height);
-  const int turns = (quarterTurns % 4 + 4) % 4;
-  if (turns == 0) {
-    painter_.drawImage(target, picture);
-    return;
-  }
-  // Turned about the rectangle's centre, the picture's own rectangle lies across it.
-  const QSizeF size = turns % 2 ? target.size().transposed() : target.size();
-  painter_.save();
-  painter_.translate(target.center());
-  painter_.rotate(90.0 * turns);
-  painter_.drawImage(QRectF(QPointF(-size.width() / 2.0, -size.height() / 2.0), size), picture);
-  painter_.restore();
+  if (target.isEmpty() || !target.intersects(QRectF(QPointF(), d.pageTenths()))) return;
+  ExifOrientation orientation;
+  const PdfImage image =
+      pageImage(pictures_.pageSource(handle), rasterOperation == kInvertedCopy, orientation);
+  if (!d.writer->drawImage(image, placementOnSheet(target, quarterTurns, orientation, d.sheet,
+                                                   d.landscape)))
+    failed();
 }
 
 bool PrinterObject::newPage() {
-  if (!documentOpen_ || !beginDocument()) return false;
-  if (pageOpen_) {
-    pageOpen_ = false;
-  } else if (!printer_.newPage()) {
-    finishDocument();
-    return false;
-  }
-  ++pagesDone_;
+  if (!documentOpen_ || !closePage()) return false;
   ++pageNumber_;
   if (progress_) progress_->setPageNumber(pageNumber_);
   return true;
 }
 
-bool PrinterObject::openPage() {
-  if (!beginDocument()) return false;
-  if (pageOpen_) return true;
-  // The page last closed is still QPrinter's current one; only now does a new one begin.
-  if (!printer_.newPage()) {
-    finishDocument();
-    return false;
+bool PrinterObject::closePage() {
+  pageOpen_ = false;
+  Document& d = *document_;
+  if (!d.writer->endPage(d.sheetPoints(), d.rotate())) return failed();
+  ++pagesDone_;
+  if (d.file && !d.collate) {
+    const int page = d.writer->pages() - 1;
+    for (int copy = 1; copy < d.fileCopies; ++copy)
+      if (!d.writer->repeatPage(page)) return failed();
   }
-  pageOpen_ = true;
+  // The spooler has the job from its first whole page on.
+  if (d.job && pagesDone_ == 1 && !d.job->open()) return failed();
   return true;
 }
 
+bool PrinterObject::failed() {
+  if (failure_.isEmpty()) failure_ = document_->failure();
+  finishDocument();
+  return false;
+}
+
 void PrinterObject::endPrinting() {
-  if (documentOpen_ && pageOpen_ && beginDocument()) {
-    pageOpen_ = false;
-    ++pagesDone_;
-  }
+  if (documentOpen_ && pageOpen_) closePage();
   finishDocument();
 }
 
@@ -293,26 +317,23 @@ void PrinterObject::finishDocument() {
   if (!documentOpen_) return;
   documentOpen_ = false;
   // A page still open here was cut short: the pages done so far go out, and when no page was
-  // begun, nothing does.
+  // done, nothing does. A job or file not completed is taken back as the document goes.
   pageOpen_ = false;
-  if (painter_.isActive()) {
-    const bool toSpooler = printer_.outputFileName().isEmpty();
-    // A request that succeeds, so that what libcups says afterwards is about the hand-over.
-    if (toSpooler) services_.refusal(destinationName_);
-    painter_.end();
-    pagesSent_ = pagesDone_;
-    if (toSpooler) checkHandOver();
+  const std::unique_ptr<Document> d = std::move(document_);
+  if (failure_.isEmpty() && pagesDone_ > 0) {
+    PdfWriter& writer = *d->writer;
+    if (d->file && d->collate) {
+      const int pages = writer.pages();
+      for (int copy = 1; copy < d->fileCopies; ++copy)
+        for (int page = 0; page < pages; ++page) writer.repeatPage(page);
+    }
+    const bool done = writer.finish(d->title) && (d->job ? d->job->finish() : d->file->commit());
+    if (done)
+      pagesSent_ = pagesDone_;
+    else
+      failure_ = d->failure();
   }
   if (progress_) progress_->hide();
-}
-
-void PrinterObject::checkHandOver() {
-  // Qt hands the document over with the last libcups request of this thread and says nothing of
-  // its outcome; libcups keeps it.
-  if (cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE) return;
-  failure_ = QStringLiteral("无法把文档交给打印机 %1：%2")
-                 .arg(destinationName_, QString::fromUtf8(cupsLastErrorString()));
-  pagesSent_ = 0;
 }
 
 }  // namespace yyf

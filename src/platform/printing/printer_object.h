@@ -3,33 +3,37 @@
 #include "platform/printing/printing_services.h"
 #include "platform/printing/progress_window.h"
 
-#include <QImage>
 #include <QObject>
-#include <QPainter>
 #include <QPointer>
 #include <QPrinter>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 
-#include <functional>
+#include <memory>
 
 class QWidget;
 
 namespace yyf {
 
-// The non-visual printer component: one spooled document at a time, with pages, drawn in tenths
-// of a millimetre from the sheet's top-left corner, whatever the printer's printable area.
+class PictureStore;
+class TempFolder;
+
+// The non-visual printer component: one document at a time, with pages, drawn in tenths of a
+// millimetre from the sheet's top-left corner, whatever the printer's printable area.
 //
-// A document holds each page once; copies are left to the spooler. After newPage() no page is
-// open: the next drawing opens one, so ending the document then adds no blank page.
+// The tool writes the PDF itself: a JPEG goes onto its page as the file's own bytes, other
+// pictures as their pixels, losslessly, and each page goes to the spooler (or into the file) as
+// soon as it is complete. A document for a printer holds each page once and the spooler makes
+// the copies; a file holds them all. After newPage() no page is open: the next drawing opens
+// one, so ending the document then adds no blank page.
 class PrinterObject : public QObject {
   Q_OBJECT
 
  public:
-  // The full-resolution picture of a handle; a null image for an invalid one.
-  using PictureSource = std::function<QImage(int handle)>;
-
-  PrinterObject(PictureSource fullPicture, QWidget* dialogParent);
+  // Pictures come from the store by handle; whatever the print dialog needs to write goes into
+  // the tool's private temporary folder.
+  PrinterObject(const PictureStore& pictures, TempFolder& temp, QWidget* dialogParent);
   ~PrinterObject() override;
 
   // An empty name goes to the spooler as "未命名打印作业".
@@ -53,15 +57,15 @@ class PrinterObject : public QObject {
 
   // Stretches the picture into the rectangle (0.1 mm), opening a page when none is open. Handles
   // pending events first, which is when the progress window's abort button takes effect.
-  // rasterOperation: 1 copy, 2 inverted copy; any other draws as a copy. quarterTurns turns the
-  // picture clockwise by that many quarters inside the rectangle.
+  // rasterOperation: 1 copy, 2 inverted copy (drawn from its pixels); any other draws as a copy.
+  // quarterTurns turns the picture clockwise by that many quarters inside the rectangle.
   void drawPicture(int handle, int x, int y, int width, int height, int rasterOperation = 1,
                    int quarterTurns = 0);
 
   // Closes the open page, or emits an empty one when none is open. False without a document.
   bool newPage();
 
-  // Closes the open page, if any, and sends the document.
+  // Closes the open page, if any, and completes the document.
   void endPrinting();
 
   bool documentOpen() const { return documentOpen_; }
@@ -78,23 +82,24 @@ class PrinterObject : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  struct Document;
   bool choosePrinter(int orientation, bool showPrintDialog, QSize paper);
   void usePrinter(const QString& name);
   bool choosePrintFile();
   void setSheet(QPageLayout::Orientation orientation, QSize paper);
   QString destination() const;
-  bool beginDocument();
-  bool openPage();
+  bool closePage();
+  bool failed();
   void finishDocument();
-  void checkHandOver();
 
-  PictureSource fullPicture_;
+  const PictureStore& pictures_;
+  TempFolder& temp_;
   // The window may go first: its children, the progress window among them, go with it.
   QPointer<QWidget> dialogParent_;
   QPointer<ProgressWindow> progress_;
   PrintingServices services_;
   QPrinter printer_{QPrinter::HighResolution};
-  QPainter painter_;
+  std::unique_ptr<Document> document_;
 
   QString documentName_;
   int copies_ = 1;

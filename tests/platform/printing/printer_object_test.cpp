@@ -2,6 +2,7 @@
 // back from the PDF its queues write.
 
 #include "platform/printing/printer_object.h"
+#include "platform/files/temp_folder.h"
 #include "platform/pictures/picture_store.h"
 #include "platform/printing/printing_services.h"
 #include "platform/printing/progress_window.h"
@@ -49,6 +50,9 @@ Q_DECLARE_METATYPE(TestQueue)
 namespace {
 
 constexpr int kInvalid = 99;
+// Handles of the pictures the store loads first, in this order: red, green and blue are 1 to 3.
+constexpr int kAcross = 4;
+constexpr int kUpDown = 5;
 
 QImage filled(QRgb colour) {
   QImage image(400, 300, QImage::Format_RGB32);
@@ -86,6 +90,13 @@ void acceptPrintToFile(QPrintDialog* dialog, bool* fileFieldShown = nullptr) {
 
 QSizeF pointsOf(QSize tenthsOfMillimetre) {
   return QSizeF(tenthsOfMillimetre) * 72.0 / 254.0;
+}
+
+// Where a rectangle of a landscape page lands on the portrait sheet the printer gets: the page
+// lies turned a quarter counter-clockwise, its top edge along the sheet's left edge.
+QRect onPortraitSheet(const QRect& rect, QSizeF sheetPoints) {
+  const int longSide = qRound(sheetPoints.height() * 254.0 / 72.0);
+  return QRect(rect.y(), longSide - rect.x() - rect.width(), rect.height(), rect.width());
 }
 
 constexpr QSize kA4(2100, 2970);
@@ -145,18 +156,22 @@ class PrinterObjectTest : public QObject {
                   int orientation = 0);
 
   CupsTestServer server_;
-  QMap<int, QImage> pictures_;
+  QTemporaryDir files_;
+  PictureStore store_;
+  yyf::TempFolder temp_;
   std::unique_ptr<QWidget> window_;
   int jobsBefore_ = 0;
 };
 
 void PrinterObjectTest::initTestCase() {
   QVERIFY(server_.start());
-  pictures_ = {{1, filled(kRed)},
-               {2, filled(kGreen)},
-               {3, filled(kBlue)},
-               {10, halves(true)},
-               {11, halves(false)}};
+  const QList<QImage> pictures{filled(kRed), filled(kGreen), filled(kBlue), halves(true),
+                               halves(false)};
+  for (int i = 0; i < pictures.size(); ++i) {
+    const QString path = files_.filePath(QString::number(i + 1) + QStringLiteral(".png"));
+    QVERIFY(pictures[i].save(path));
+    QCOMPARE(store_.load(path), i + 1);
+  }
   window_ = std::make_unique<QWidget>();
   window_->resize(400, 300);
   window_->show();
@@ -178,8 +193,7 @@ void PrinterObjectTest::cleanupTestCase() {
 }
 
 std::unique_ptr<PrinterObject> PrinterObjectTest::makePrinter() {
-  return std::make_unique<PrinterObject>([this](int handle) { return pictures_.value(handle); },
-                                         window_.get());
+  return std::make_unique<PrinterObject>(store_, temp_, window_.get());
 }
 
 QList<Job> PrinterObjectTest::newJobs() const {
@@ -233,25 +247,25 @@ void PrinterObjectTest::pictureLandsFromTheSheetsCorner_data() {
   QTest::addColumn<QSize>("paper");  // 0.1 mm, empty: the printer's own
   QTest::addColumn<int>("orientation");
   QTest::addColumn<QRect>("rect");    // 0.1 mm
-  QTest::addColumn<QSizeF>("sheet");  // points
+  QTest::addColumn<QSizeF>("sheet");  // points, always portrait
 
   const QRect portrait(99, 770, 1895, 1421);
   const QRect landscape(219, 99, 2529, 1899);
   const QRect corner(0, 0, 300, 200);
   const QRect photoPortrait(50, 412, 900, 675);
   const QRect photoLandscape(60, 50, 1380, 900);
-  const QSizeF a4(595, 842), a4Across(842, 595);
-  const QSizeF photo = pointsOf(kPhoto), photoAcross = pointsOf(kPhoto.transposed());
+  const QSizeF a4(595, 842);
+  const QSizeF photo = pointsOf(kPhoto);
   for (const TestQueue& queue : {yyf::testing::kPdfQueue, yyf::testing::kFileQueue,
                                  yyf::testing::kEdgeQueue, yyf::testing::kBorderQueue}) {
     const QByteArray name = queue.name.toUtf8();
     QTest::addRow("%s, A4 portrait", name.constData()) << queue << kA4 << 0 << portrait << a4;
     QTest::addRow("%s, A4 landscape", name.constData())
-        << queue << kA4 << 1 << landscape << a4Across;
+        << queue << kA4 << 1 << landscape << a4;
     QTest::addRow("%s, 10x15 portrait", name.constData())
         << queue << kPhoto << 0 << photoPortrait << photo;
     QTest::addRow("%s, 10x15 landscape", name.constData())
-        << queue << kPhoto << 1 << photoLandscape << photoAcross;
+        << queue << kPhoto << 1 << photoLandscape << photo;
   }
   QTest::newRow("inside the unprintable border")
       << yyf::testing::kBorderQueue << kA4 << 0 << corner << a4;
@@ -262,7 +276,8 @@ void PrinterObjectTest::pictureLandsFromTheSheetsCorner_data() {
 }
 
 // Whatever the printer's printable area, positions are measured from the sheet's corner, on the
-// paper asked for, in either orientation.
+// paper asked for, in either orientation. Every sheet goes out portrait, a landscape page turned
+// onto it, so no filter turns it again.
 void PrinterObjectTest::pictureLandsFromTheSheetsCorner() {
   QFETCH(TestQueue, queue);
   QFETCH(QSize, paper);
@@ -285,7 +300,8 @@ void PrinterObjectTest::pictureLandsFromTheSheetsCorner() {
   QCOMPARE(pdf.pages(), 1);
   QVERIFY2(sameSheet(pdf.pageSize(1), sheet), describe(pdf.pageSize(1)).constData());
   const QRect actual = boundsOf(pdf.render(1), kBlue);
-  QVERIFY2(near(actual, rect, 2), (describe(actual) + " != " + describe(rect)).constData());
+  const QRect expected = orientation == 1 ? onPortraitSheet(rect, sheet) : rect;
+  QVERIFY2(near(actual, expected, 2), (describe(actual) + " != " + describe(expected)).constData());
 }
 
 // A picture turned on the paper fills its rectangle, turned clockwise: what was on its left is
@@ -295,7 +311,7 @@ void PrinterObjectTest::quarterTurnsTurnClockwise() {
   const QRect across(700, 300, 300, 400);  // the 400 x 300 picture, standing
   auto printer = makePrinter();
   QVERIFY(printer->startPrinting(false, false, 0, kA4));
-  printer->drawPicture(10, rect.x(), rect.y(), rect.width(), rect.height(), 1, 1);
+  printer->drawPicture(kAcross, rect.x(), rect.y(), rect.width(), rect.height(), 1, 1);
   printer->drawPicture(2, across.x(), across.y(), across.width(), across.height(), 1, 1);
   printer->endPrinting();
 
@@ -320,7 +336,7 @@ void PrinterObjectTest::fullResolutionPictureFromTheStore() {
   const int handle = store.load(path);
   QVERIFY(handle > 0);
 
-  PrinterObject printer([&store](int h) { return store.fullImage(h); }, window_.get());
+  PrinterObject printer(store, temp_, window_.get());
   printPages(printer, {handle}, QRect(99, 770, 400, 300));
 
   QCOMPARE(newJobs().size(), 1);
@@ -345,8 +361,8 @@ void PrinterObjectTest::rasterOperation() {
 
   auto printer = makePrinter();
   QVERIFY(printer->startPrinting(false, false, 0));
-  printer->drawPicture(10, rect.x(), rect.y(), rect.width(), rect.height());
-  printer->drawPicture(11, rect.x(), rect.y(), rect.width(), rect.height(), operation);
+  printer->drawPicture(kAcross, rect.x(), rect.y(), rect.width(), rect.height());
+  printer->drawPicture(kUpDown, rect.x(), rect.y(), rect.width(), rect.height(), operation);
   printer->endPrinting();
 
   QCOMPARE(newJobs().size(), 1);
@@ -423,7 +439,7 @@ void PrinterObjectTest::nothingWithoutADocument() {
 // ends it.
 void PrinterObjectTest::outlivesItsWindow() {
   auto window = std::make_unique<QWidget>();
-  PrinterObject printer([this](int handle) { return pictures_.value(handle); }, window.get());
+  PrinterObject printer(store_, temp_, window.get());
   QVERIFY(printer.startPrinting(false, true, 0));
   printer.drawPicture(1, 0, 0, 400, 300);
   QVERIFY(printer.newPage());
@@ -644,8 +660,8 @@ void PrinterObjectTest::dialogPrintsOnTheChosenPrinter() {
   QVERIFY2(near(actual, expected), (describe(actual) + " != " + describe(expected)).constData());
 }
 
-// The page settings of the dialog (its properties) turn the page; the origin stays on the
-// sheet's corner.
+// The page settings of the dialog (its properties) turn the page on the portrait sheet; the
+// origin stays on the page's corner.
 void PrinterObjectTest::orientationChosenInTheDialog() {
   ModalAnswers answers;
   answers.add<QPrintDialog>([](QPrintDialog* dialog) {
@@ -666,9 +682,9 @@ void PrinterObjectTest::orientationChosenInTheDialog() {
   QVERIFY(!answers.failed());
   QCOMPARE(newJobs().size(), 1);
   const PdfFile pdf(server_.outputOf(QStringLiteral("YYF_PDF")));
-  QCOMPARE(pdf.pageSize(1), QSizeF(842, 595));
+  QVERIFY2(sameSheet(pdf.pageSize(1), QSizeF(595, 842)), describe(pdf.pageSize(1)).constData());
   const QRect actual = boundsOf(pdf.render(1), kBlue);
-  const QRect expected(219, 99, 2529, 1899);
+  const QRect expected = onPortraitSheet(QRect(219, 99, 2529, 1899), QSizeF(595, 842));
   QVERIFY2(near(actual, expected), (describe(actual) + " != " + describe(expected)).constData());
 }
 
@@ -830,7 +846,7 @@ void PrinterObjectTest::abortBeforeAnyPageSendsNothing() {
 void PrinterObjectTest::closingTheWindowEndsTheJob() {
   auto window = std::make_unique<QWidget>();
   window->show();
-  PrinterObject printer([this](int handle) { return pictures_.value(handle); }, window.get());
+  PrinterObject printer(store_, temp_, window.get());
   QVERIFY(printer.startPrinting(false, true, 0));
   printer.drawPicture(1, 0, 0, 400, 300);
   QVERIFY(printer.newPage());
