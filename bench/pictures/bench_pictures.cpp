@@ -4,11 +4,8 @@
 // Every time is the median of N runs (3 unless told) over all files.
 
 #include "platform/files/file_io.h"
-#include "platform/files/temp_folder.h"
-#include "platform/pictures/bmp_writer.h"
 #include "platform/pictures/picture_decoder.h"
 #include "platform/pictures/picture_store.h"
-#include "render/picture_loading.h"
 
 #include "support/report.h"
 #include "support/timing.h"
@@ -126,25 +123,6 @@ int main(int argc, char** argv) {
   });
   const double full = eachFile(all, [](const QString& f) { decodePicture(readWholeFile(f)); });
   speedUp("header size read (width + height)", headers, "full decode", full, "s", Aim::atLeast(50));
-
-  // The full-resolution turned copy a page is drawn through (one decode, one turn, one write
-  // under a temporary name) against one full decode written as BMP (what ConvertToBmp does).
-  TempFolder temp;
-  const QString bmp = temp.path() + "bench.bmp";
-  temp.recordWritten(bmp);
-  const double convert = eachFile(jpegs, [&](const QString& f) { ConvertToBmp(f, bmp); });
-  PictureStore store;
-  const double turn = eachFile(jpegs, [&](const QString& f) {
-    PictureEntry entry;
-    entry.Path = entry.Source = f;
-    entry.Picture = store.load(f);
-    RotateEntryClockwise(entry, store, temp);
-    MakePagePicture(store, temp, entry.Picture);
-    ReleaseEntry(entry, store);
-  });
-  const double load = eachFile(jpegs, [&](const QString& f) { store.release(store.load(f)); });
-  compare("full-size turned copy (decode, turn, write BMP)", turn - load, "full decode + BMP write",
-          convert, "s", Aim::atMost(1.3));
 
   if (!memory.ok || rss.size() != 2) {
     std::fprintf(stderr, "the memory run failed\n");

@@ -18,6 +18,7 @@
 #include "core/main_window.h"
 #include "core/tool.h"
 #include "platform/pictures/picture_decoder.h"
+#include "platform/files/temp_folder.h"
 #include "platform/pictures/picture_store.h"
 #include "platform/printing/printer_object.h"
 
@@ -67,7 +68,8 @@ int spool(const QStringList& files) {
   yyf::PictureStore store;
   std::vector<int> handles;
   for (const QString& file : files) handles.push_back(store.load(file));
-  yyf::PrinterObject printer([&store](int handle) { return store.fullImage(handle); }, nullptr);
+  yyf::TempFolder temp;
+  yyf::PrinterObject printer(store, temp, nullptr);
   if (!printer.startPrinting(false, false, 0)) return 1;
   for (int handle : handles) {
     const QSize size = store.size(handle);

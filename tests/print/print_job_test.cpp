@@ -33,6 +33,7 @@ using yyf::testing::kEdgeQueue;
 using yyf::testing::kGreen;
 using yyf::testing::kPdfQueue;
 using yyf::testing::kRed;
+using yyf::testing::onPortraitSheet;
 using yyf::testing::ModalAnswers;
 using yyf::testing::PdfFile;
 using yyf::testing::sameSheet;
@@ -233,7 +234,7 @@ class PrintJobTest : public QObject {
 
   // The picture lands where the preview puts it, measured from the paper's
   // edge whatever the printer's unprintable border, on the paper chosen in
-  // the orientation chosen.
+  // the orientation chosen: a landscape page turned onto the portrait sheet.
   void placementFollowsThePreview_data() {
     QTest::addColumn<TestQueue>("queue");
     QTest::addColumn<int>("paper");  // item of the paper list
@@ -241,7 +242,7 @@ class PrintJobTest : public QObject {
     QTest::addColumn<QStringList>("margins");  // one for all sides, or top, bottom, left, right
     QTest::addColumn<QString>("file");
     QTest::addColumn<QRgb>("colour");
-    QTest::addColumn<QSizeF>("sheet");  // points
+    QTest::addColumn<QSizeF>("sheet");  // points, portrait
 
     const QSizeF a4(595, 842), photo(283.46, 425.2);
     const QStringList uniform{"1"}, sides{"0.5", "2", "1.5", "0.3"};
@@ -252,11 +253,9 @@ class PrintJobTest : public QObject {
         for (const QStringList& margins : {uniform, sides}) {
           const char* kind = margins.size() == 1 ? "uniform" : "per side";
           QTest::addRow("%s, A4 %s, %s", name.constData(), way, kind)
-              << queue << 0 << landscape << margins << "wide.png" << kBlue
-              << (landscape ? a4.transposed() : a4);
+              << queue << 0 << landscape << margins << "wide.png" << kBlue << a4;
           QTest::addRow("%s, 10x15 %s, %s", name.constData(), way, kind)
-              << queue << 1 << landscape << margins << "tall.png" << kRed
-              << (landscape ? photo.transposed() : photo);
+              << queue << 1 << landscape << margins << "tall.png" << kRed << photo;
         }
       }
     }
@@ -283,8 +282,9 @@ class PrintJobTest : public QObject {
     }
     if (landscape) w().单选框_横向->click();
     select({file});
-    const QRect expected = onPaper(f_->state().PictureFiles.at(1));
-    QVERIFY(expected.width() > 0 && expected.height() > 0);
+    const QRect onPage = onPaper(f_->state().PictureFiles.at(1));
+    QVERIFY(onPage.width() > 0 && onPage.height() > 0);
+    const QRect expected = landscape ? onPortraitSheet(onPage, sheet) : onPage;
 
     QCOMPARE(printAnsweringOk(), 1);
     const PdfFile pdf(server_.outputOf(queue.name));
@@ -309,7 +309,8 @@ class PrintJobTest : public QObject {
           << queue << false << "wide.png" << kBlue << QRect(99, 770, 1895, 1421)
           << QSizeF(595, 842);
       QTest::addRow("%s, A4 landscape, 3000x4000 turned", name.constData())
-          << queue << true << "tall.png" << kRed << QRect(219, 99, 2529, 1899) << QSizeF(842, 595);
+          << queue << true << "tall.png" << kRed
+          << onPortraitSheet(QRect(219, 99, 2529, 1899), QSizeF(595, 842)) << QSizeF(595, 842);
     }
   }
 
@@ -328,7 +329,7 @@ class PrintJobTest : public QObject {
     QCOMPARE(printAnsweringOk(), 1);
     const PdfFile pdf(server_.outputOf(queue.name));
     QCOMPARE(pdf.pages(), 1);
-    QCOMPARE(pdf.pageSize(1), sheet);
+    QVERIFY2(sameSheet(pdf.pageSize(1), sheet), describe(pdf.pageSize(1)).constData());
     const QRect actual = boundsOf(pdf.render(1), colour);
     QVERIFY2(near(actual, placed), describe(actual) + " != " + describe(placed));
   }
@@ -351,7 +352,8 @@ class PrintJobTest : public QObject {
     QCOMPARE(pdf.pages(), 2);
     // The tall picture is turned for the landscape page: 2529 × 1899.
     const QRect tall = boundsOf(pdf.render(1), kRed);
-    QVERIFY2(near(tall, QRect(219, 99, 2529, 1899)), describe(tall));
+    QVERIFY2(near(tall, onPortraitSheet(QRect(219, 99, 2529, 1899), QSizeF(595, 842))),
+             describe(tall));
   }
 
   void copiesOfferedAndChosen() {

@@ -235,4 +235,9 @@ QByteArray describe(QSizeF sheet) {
   return QStringLiteral("%1 x %2").arg(sheet.width()).arg(sheet.height()).toUtf8();
 }
 
+QRect onPortraitSheet(const QRect& rect, QSizeF sheetPoints) {
+  const int longSide = qRound(sheetPoints.height() * 254.0 / 72.0);
+  return QRect(rect.y(), longSide - rect.x() - rect.width(), rect.height(), rect.width());
+}
+
 }  // namespace yyf::testing

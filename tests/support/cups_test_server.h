@@ -88,6 +88,10 @@ QRect boundsOf(const QImage& page, QRgb colour);
 bool near(const QRect& actual, const QRect& expected, int tolerance = 1);
 QByteArray describe(const QRect& rect);
 
+// Where a rectangle (0.1 mm) of a landscape page lands on the portrait sheet the printer gets:
+// the page lies turned a quarter counter-clockwise, its top edge along the sheet's left edge.
+QRect onPortraitSheet(const QRect& rect, QSizeF sheetPoints);
+
 // Sheet sizes in points, the same within a point either way.
 bool sameSheet(QSizeF actual, QSizeF expected);
 // "W x H", for the message of a sheet size check.

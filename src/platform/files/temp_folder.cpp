@@ -125,6 +125,37 @@ bool isOwnFileName(const char* name) {
   return *p == '.' && std::strlen(p + 1) == 6;
 }
 
+bool isScratchName(const char* name) {
+  const size_t prefix = std::strlen(TempFolder::kScratchPrefix);
+  return std::strncmp(name, TempFolder::kScratchPrefix, prefix) == 0 &&
+         std::strlen(name + prefix) == 6;
+}
+
+// The scratch folders in the folder, with the files in them; nothing else, and no link is
+// followed.
+void removeScratchFolders(int dirFd) {
+  DIR* dir = ::fdopendir(::dup(dirFd));
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!isScratchName(entry->d_name)) continue;
+    const int scratchFd =
+        ::openat(dirFd, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (scratchFd < 0) continue;
+    if (DIR* inside = ::fdopendir(::dup(scratchFd))) {
+      while (const dirent* file = ::readdir(inside)) {
+        struct stat st;
+        if (::fstatat(scratchFd, file->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !S_ISDIR(st.st_mode))
+          ::unlinkat(scratchFd, file->d_name, 0);
+      }
+      ::closedir(inside);
+    }
+    ::close(scratchFd);
+    ::unlinkat(dirFd, entry->d_name, AT_REMOVEDIR);
+  }
+  ::closedir(dir);
+}
+
 void removeEndedRun(int baseFd, const char* name) {
   const int dirFd = ::openat(baseFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (dirFd < 0) return;
@@ -144,6 +175,7 @@ void removeEndedRun(int baseFd, const char* name) {
     }
     ::closedir(dir);
   }
+  removeScratchFolders(dirFd);
   ::unlinkat(dirFd, kMarkerName, 0);
   ::close(dirFd);
   ::unlinkat(baseFd, name, AT_REMOVEDIR);  // stays when anything else is in it
@@ -229,6 +261,12 @@ void TempFolder::removeAll() {
   for (auto it = written_.cbegin(); it != written_.cend(); ++it) deleteFile(it.key());
   written_.clear();
   if (!path_.isEmpty()) {
+    const int dirFd =
+        ::open(fileNameToBytes(path_).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dirFd >= 0) {
+      removeScratchFolders(dirFd);
+      ::close(dirFd);
+    }
     deleteFile(path_ + kMarkerName);
     ::rmdir(fileNameToBytes(path_).constData());
   }

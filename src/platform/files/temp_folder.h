@@ -19,6 +19,9 @@ class TempFolder {
   // A turned picture's copy is "<handle>" and this; a start-up clean-up
   // removes only names of this form (and their half-written temporaries).
   static constexpr const char* kBitmapSuffix = "_temp.bmp";
+  // Folders of this name and six characters of mkdtemp are scratch room for
+  // others (the print dialog's); they go with the folder, files and all.
+  static constexpr const char* kScratchPrefix = "scratch-";
   // What the folder may hold at once: this much, or two of the largest file
   // asked for, whichever is more.
   static constexpr qint64 kBudgetBytes = 512LL * 1024 * 1024;

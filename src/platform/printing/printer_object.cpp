@@ -48,8 +48,12 @@ constexpr int kInvertedCopy = 2;
 // the file it names, so it names one in a scratch folder inside the tool's private folder.
 class PrintDialog : public QPrintDialog {
  public:
-  PrintDialog(QPrinter* printer, QWidget* parent, const QString& scratchTemplate)
-      : QPrintDialog(printer, parent), scratch_(scratchTemplate) {}
+  // Without a private folder there is no scratch folder either.
+  PrintDialog(QPrinter* printer, QWidget* parent, const QString& privateFolder)
+      : QPrintDialog(printer, parent) {
+    if (!privateFolder.isEmpty())
+      scratch_.emplace(privateFolder + QLatin1String(TempFolder::kScratchPrefix) + "XXXXXX");
+  }
 
   void setVisible(bool visible) override {
     QPrintDialog::setVisible(visible);
@@ -58,12 +62,13 @@ class PrintDialog : public QPrintDialog {
     for (const char* name : {"lOutput", "filename", "fileBrowser"}) {
       if (QWidget* widget = findChild<QWidget*>(QLatin1String(name))) widget->hide();
     }
-    if (auto* file = findChild<QLineEdit*>(QStringLiteral("filename")); file && scratch_.isValid())
-      file->setText(scratch_.filePath(QStringLiteral("print.pdf")));
+    if (auto* file = findChild<QLineEdit*>(QStringLiteral("filename"));
+        file && scratch_ && scratch_->isValid())
+      file->setText(scratch_->filePath(QStringLiteral("print.pdf")));
   }
 
  private:
-  QTemporaryDir scratch_;
+  std::optional<QTemporaryDir> scratch_;
 };
 
 // Where a job of this printer goes by name: the file's path, or the queue.
@@ -215,7 +220,7 @@ bool PrinterObject::choosePrinter(int orientation, bool showPrintDialog, QSize p
   printer_.setFromTo(0, 0);
   if (!showPrintDialog) return true;
 
-  PrintDialog dialog(&printer_, dialogParent_, temp_.path() + QStringLiteral("dialog-XXXXXX"));
+  PrintDialog dialog(&printer_, dialogParent_, temp_.path());
   dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies |
                     QAbstractPrintDialog::PrintShowPageSize);
   if (dialog.exec() != QDialog::Accepted) return false;

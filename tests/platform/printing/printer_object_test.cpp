@@ -41,6 +41,7 @@ using yyf::testing::kGreen;
 using yyf::testing::kRed;
 using yyf::testing::ModalAnswers;
 using yyf::testing::near;
+using yyf::testing::onPortraitSheet;
 using yyf::testing::PdfFile;
 using yyf::testing::sameSheet;
 using yyf::testing::TestQueue;
@@ -90,13 +91,6 @@ void acceptPrintToFile(QPrintDialog* dialog, bool* fileFieldShown = nullptr) {
 
 QSizeF pointsOf(QSize tenthsOfMillimetre) {
   return QSizeF(tenthsOfMillimetre) * 72.0 / 254.0;
-}
-
-// Where a rectangle of a landscape page lands on the portrait sheet the printer gets: the page
-// lies turned a quarter counter-clockwise, its top edge along the sheet's left edge.
-QRect onPortraitSheet(const QRect& rect, QSizeF sheetPoints) {
-  const int longSide = qRound(sheetPoints.height() * 254.0 / 72.0);
-  return QRect(rect.y(), longSide - rect.x() - rect.width(), rect.height(), rect.width());
 }
 
 constexpr QSize kA4(2100, 2970);

@@ -5,7 +5,6 @@
 #include "picture_fixtures.h"
 
 #include "platform/files/temp_folder.h"
-#include "platform/pictures/bmp_writer.h"
 #include "platform/pictures/exif_orientation.h"
 #include "platform/pictures/picture_decoder.h"
 #include "platform/pictures/picture_store.h"
@@ -36,11 +35,6 @@ QImage corners(QSize size) {
   return image;
 }
 
-QImage decodeFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? decodePicture(file.readAll()) : QImage();
-}
-
 // The files of the private folder but its marker.
 QStringList filesIn(const TempFolder& temp) {
   return QDir(temp.path()).entryList(QDir::Files);
@@ -62,11 +56,7 @@ class PictureLoadingTest : public QObject {
   void twoTurnsGiveHalfATurn();
   void restoreGoesBackToTheSource();
   void entryWithoutPictureIsNotTurned();
-  void noRoomForTheCopyKeepsItUpright();
-  void pageCopyIsTodaysBitmap_data();
-  void pageCopyIsTodaysBitmap();
-  void pageCopyThatCannotBeWrittenStillDraws();
-  void uprightPageWritesNothing();
+  void turningWritesNothing();
   void turnFollowsExifOrientation();
 
  private:
@@ -209,9 +199,9 @@ void PictureLoadingTest::entryWithoutPictureIsNotTurned() {
   QVERIFY(filesIn(*temp_).isEmpty());
 }
 
-// A temporary folder on a disk of 1 MB cannot take the copy of a large
-// picture: it stays upright.
-void PictureLoadingTest::noRoomForTheCopyKeepsItUpright() {
+// A turn is made in memory and on paper by the page's matrix: a large photo turns with a
+// temporary folder on a disk of 1 MB, and nothing is written there.
+void PictureLoadingTest::turningWritesNothing() {
   SmallTmpfs disk("1m");
   if (!disk.mounted()) QSKIP("mounting a tmpfs needs root");
   TempFolder small;
@@ -221,68 +211,12 @@ void PictureLoadingTest::noRoomForTheCopyKeepsItUpright() {
   }();
   QVERIFY(folder.startsWith(disk.path()));
   PictureEntry entry = entryOf(landscape_);
-  const PictureEntry before = entry;
-  QVERIFY(!RotateEntryClockwise(entry, store_, small));
-  QCOMPARE(entry.Path, before.Path);
-  QCOMPARE(entry.Picture, before.Picture);
-  QCOMPARE(entry.Rotated, 0);
-  // A small picture fits.
-  PictureEntry little =
-      entryOf(writeFixture(dir_.path(), "little.png", pngBytes(corners(QSize(40, 30)))));
-  QVERIFY(RotateEntryClockwise(little, store_, small));
+  QVERIFY(RotateEntryClockwise(entry, store_, small));
+  QCOMPARE(entry.Rotated, 1);
+  QCOMPARE(ReadPictureSize(entry, store_).Height, 4000);
+  QVERIFY(filesIn(small).isEmpty());
+  QCOMPARE(small.heldBytes(), 0);
   small.removeAll();
-}
-
-void PictureLoadingTest::pageCopyIsTodaysBitmap_data() {
-  QTest::addColumn<QByteArray>("bytes");
-  QTest::newRow("jpeg") << jpegBytes(
-      quadrantImage(QSize(96, 64), {Qt::red, Qt::green, Qt::blue, Qt::white}));
-  QTest::newRow("png with odd rows") << pngBytes(corners(QSize(37, 21)));
-  QImage clear(30, 20, QImage::Format_ARGB32);
-  clear.fill(qRgba(200, 10, 10, 90));
-  QTest::newRow("transparent png") << pngBytes(clear);
-  QTest::newRow("camera jpeg turned by EXIF")
-      << jpegBytes(quadrantImage(QSize(96, 64), {Qt::red, Qt::green, Qt::blue, Qt::white}),
-                   {JpegKind::Colour, 95, 6});
-}
-
-// One decode, one turn, one write gives the bytes that converting to BMP,
-// loading that, turning it and writing it again gave; the file goes once the
-// page has its pixels.
-void PictureLoadingTest::pageCopyIsTodaysBitmap() {
-  QFETCH(QByteArray, bytes);
-  const QString source = writeFixture(dir_.path(), "source.img", bytes);
-  const QString converted = dir_.filePath("converted.bmp");
-  QCOMPARE(ConvertToBmp(source, converted), kConvertOk);
-  const QByteArray todays =
-      encodeBmp24(applyOrientation(decodeFile(converted), ExifOrientation::Rotate90));
-
-  PictureEntry entry = entryOf(source);
-  QVERIFY(RotateEntryClockwise(entry, store_, *temp_));
-  const PagePicture page = MakePagePicture(store_, *temp_, entry.Picture);
-  QVERIFY(!page.folderFull);
-  QCOMPARE(encodeBmp24(page.image), todays);
-  QVERIFY(filesIn(*temp_).isEmpty());
-  QCOMPARE(temp_->heldBytes(), 0);
-}
-
-void PictureLoadingTest::pageCopyThatCannotBeWrittenStillDraws() {
-  PictureEntry entry = entryOf(landscape_);
-  QVERIFY(RotateEntryClockwise(entry, store_, *temp_));
-  temp_->removeAll();  // no folder any more, and none is made again
-  const PagePicture page = MakePagePicture(store_, *temp_, entry.Picture);
-  QVERIFY(page.folderFull);
-  QCOMPARE(page.image.size(), QSize(3000, 4000));
-  QCOMPARE(page.image.pixel(0, 0), kBottomLeft);
-}
-
-void PictureLoadingTest::uprightPageWritesNothing() {
-  const PictureEntry entry = entryOf(landscape_);
-  const PagePicture page = MakePagePicture(store_, *temp_, entry.Picture);
-  QVERIFY(!page.folderFull);
-  QCOMPARE(page.image.size(), QSize(4000, 3000));
-  QVERIFY(filesIn(*temp_).isEmpty());
-  QVERIFY(MakePagePicture(store_, *temp_, 0).image.isNull());
 }
 
 void PictureLoadingTest::turnFollowsExifOrientation() {

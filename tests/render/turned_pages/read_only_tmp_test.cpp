@@ -1,11 +1,10 @@
-// A read-only TMPDIR and a read-only /tmp: no private folder can be made, so
-// a picture that should be turned stays upright, and pane 0 says why. The
-// test runs in mount namespace of its own, so its read-only mounts are seen
-// by nobody else.
+// A read-only TMPDIR and a read-only /tmp: no private folder can be made, and
+// a picture that should be turned still turns, since nothing is written for
+// it. The test runs in mount namespace of its own, so its read-only mounts
+// are seen by nobody else.
 
 #include "browse/folder_scan.h"
 #include "platform/files/temp_folder.h"
-#include "render/picture_loading.h"
 #include "support/scoped_env.h"
 #include "support/tool_fixture.h"
 
@@ -28,7 +27,7 @@ class ReadOnlyTmpTest : public QObject {
   bool ownMounts_;
 
  private slots:
-  void turnedPictureStaysUpright() {
+  void turnedPictureTurnsWithoutAFolder() {
     if (!ownMounts_) QSKIP("a mount namespace of its own needs root");
     // Everything the test keeps lies on a tmpfs of its own outside /tmp, which
     // is covered below (the build itself may live under /tmp).
@@ -52,11 +51,10 @@ class ReadOnlyTmpTest : public QObject {
       QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
                         list.visualItemRect(list.item(0)).center());
       const PictureEntry& entry = f.state().PictureFiles.at(1);
-      QCOMPARE(entry.Path, wide);
-      QCOMPARE(entry.Rotated, 0);
-      QVERIFY(entry.DrawWidth > entry.DrawHeight);
-      QCOMPARE(f.w().状态条->paneText(2), QStringLiteral("200×300"));
-      QCOMPARE(f.w().状态条->paneText(0), TempFolderFullText());
+      QCOMPARE(entry.Source, wide);
+      QCOMPARE(entry.Rotated, 1);
+      QVERIFY(entry.DrawWidth < entry.DrawHeight);
+      QCOMPARE(f.w().状态条->paneText(2), QStringLiteral("300×200"));
       QVERIFY(f.tool.tempFolder.path().isEmpty());
     }
     QCOMPARE(::umount("/tmp"), 0);

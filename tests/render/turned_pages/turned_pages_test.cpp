@@ -161,41 +161,40 @@ class TurnedPagesTest : public QObject {
       QVERIFY2(placed.height() > placed.width(), describe(placed));
       QVERIFY(boundsOf(sheet, kYellow).isEmpty());
     }
-    QCOMPARE(pdf.imageSizes().value(0), QSize(300, 400));
+    // Each picture goes at its own size; the page's matrix turns it.
+    QCOMPARE(pdf.imageSizes().value(0), QSize(400, 300));
   }
 
-  // Each page's turned copy is written under a name of its own, renamed into
-  // place, drawn and deleted: the folder never holds more than one, and
-  // nothing is left after the job.
-  void eachPageMakesItsCopyAndLetsItGo() {
+  // Turned pages are turned by the page itself: printing them writes nothing into the private
+  // folder, and each lands tall on its portrait sheet.
+  void turnedPagesWriteNothing() {
     for (int k = 0; k < 4; ++k)
       solidPicture(folder_.filePath(QStringLiteral("w%1.png").arg(k)), 600 + k, 400, kBlue);
     start();
     selectAll();
     const QString privateFolder = f_->tool.tempFolder.path();
-    QVERIFY(QDir(privateFolder).entryList(QDir::Files).isEmpty());
     FolderLog log(privateFolder);
     QVERIFY(log.ok());
     print();
     log.read();
-    QCOMPARE(log.renamedIn.size(), 4);
-    QCOMPARE(QSet<QString>(log.renamedIn.begin(), log.renamedIn.end()).size(), 4);
-    QSet<QString> expected;
-    for (const PictureEntry& e : f_->state().PictureFiles)
-      expected.insert(QFileInfo(e.Path).fileName());
-    QCOMPARE(QSet<QString>(log.renamedIn.begin(), log.renamedIn.end()), expected);
-    for (const QString& name : log.created) QVERIFY2(!expected.contains(name), qPrintable(name));
-    QCOMPARE(log.most, 1);
-    QVERIFY(QDir(privateFolder).entryList(QDir::Files).isEmpty());
-    QCOMPARE(f_->tool.tempFolder.heldBytes(), 0);
-    QCOMPARE(f_->tool.tempFolder.peakBytes(), 54 + 1200 * 603);  // the largest copy, alone
-    QCOMPARE(PdfFile(server_.outputOf(kPdfQueue.name)).pages(), 4);
+    // Only the print dialog's scratch folder comes and goes.
+    for (const QString& name : log.created)
+      QVERIFY2(name.startsWith(QLatin1String(TempFolder::kScratchPrefix)), qPrintable(name));
+    QCOMPARE(log.renamedIn, QStringList());
+    QVERIFY(QDir(privateFolder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    QCOMPARE(f_->tool.tempFolder.peakBytes(), 0);
+    const PdfFile pdf(server_.outputOf(kPdfQueue.name));
+    QCOMPARE(pdf.pages(), 4);
+    for (int page = 1; page <= 4; ++page) {
+      const QRect placed = boundsOf(pdf.render(page), kBlue);
+      QVERIFY2(placed.height() > placed.width(), describe(placed));
+    }
   }
 
-  // A temporary folder on a 1 MB disk has no room for the full-size copy
-  // of a large photo: it stays upright, pane 0 says why, and it prints
-  // upright rather than as a blank or a partial page.
-  void noRoomKeepsThePictureUpright() {
+  // With the temporary folder on a 1 MB disk a large photo still turns, and prints turned: the
+  // turn is the page's matrix, and the document goes to the spooler as it is written, through
+  // no temporary file.
+  void aSmallTemporaryDiskTurnsAndPrints() {
     const SmallTmpfs mountPoint("1m");
     if (!mountPoint.mounted()) QSKIP("mounting a tmpfs needs root");
     {
@@ -204,17 +203,14 @@ class TurnedPagesTest : public QObject {
       start();
       selectAll();
       const PictureEntry& entry = f_->state().PictureFiles.at(1);
-      QCOMPARE(entry.Rotated, 0);
-      QCOMPARE(entry.Path, folder_.filePath("large.png"));
-      QCOMPARE(w().状态条->paneText(0), TempFolderFullText());
-      QVERIFY(entry.DrawWidth > entry.DrawHeight);
+      QCOMPARE(entry.Rotated, 1);
+      QVERIFY(entry.DrawWidth < entry.DrawHeight);
       QVERIFY(f_->tool.tempFolder.path().startsWith(mountPoint.path()));
+      print();
+      QCOMPARE(f_->tool.tempFolder.heldBytes(), 0);
     }
-    // Qt spools the document through the temporary folder too: that one
-    // gets a folder with room.
-    print();
     const QRect placed = boundsOf(PdfFile(server_.outputOf(kPdfQueue.name)).render(1), kRed);
-    QVERIFY2(placed.width() > placed.height() && placed.width() > 1000, describe(placed));
+    QVERIFY2(placed.height() > placed.width() && placed.height() > 1000, describe(placed));
     f_.reset();  // before the disk goes
   }
 };
