@@ -26,18 +26,28 @@ QString output(const QString& program, const QStringList& arguments) {
   return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-int jobCopies(int id) {
+QMap<QByteArray, QByteArray> attributesOfJob(int id) {
   ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
   const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(id);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                cupsUser());
   ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
-  int copies = 1;
-  if (ipp_attribute_t* attribute = ippFindAttribute(response, "copies", IPP_TAG_INTEGER))
-    copies = ippGetInteger(attribute, 0);
+  QMap<QByteArray, QByteArray> attributes;
+  for (ipp_attribute_t* a = ippFirstAttribute(response); a; a = ippNextAttribute(response)) {
+    if (!ippGetName(a)) continue;
+    char value[1024];
+    ippAttributeString(a, value, sizeof value);
+    attributes.insert(ippGetName(a), value);
+  }
   ippDelete(response);
-  return copies;
+  return attributes;
+}
+
+int jobCopies(int id) {
+  bool ok = false;
+  const int copies = attributesOfJob(id).value("copies").toInt(&ok);
+  return ok ? copies : 1;
 }
 
 }  // namespace
@@ -119,6 +129,10 @@ QList<Job> CupsTestServer::jobs() const {
                   jobs[i].state, jobCopies(jobs[i].id)};
   cupsFreeJobs(count, jobs);
   return result;
+}
+
+QMap<QByteArray, QByteArray> CupsTestServer::jobAttributes(int id) const {
+  return attributesOfJob(id);
 }
 
 bool CupsTestServer::waitForJobs() const {

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QMap>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -53,6 +54,8 @@ class CupsTestServer {
   QString serverDefault() const;
 
   QList<Job> jobs() const;
+  // Every attribute the scheduler keeps of the job, its values as IPP text.
+  QMap<QByteArray, QByteArray> jobAttributes(int id) const;
   // Waits until every job has finished; false on timeout.
   bool waitForJobs() const;
 

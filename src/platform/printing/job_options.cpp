@@ -18,7 +18,8 @@ constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 // Options the tool settles itself, whatever the dialog's list says.
 const QSet<QByteArray> kSettledByTheTool{
     "landscape", "orientation-requested", "page-ranges", "page-set", "fit-to-page",
-    "print-scaling", "number-up", "copies", "Collate", "collate", "sides", "media",
+    "print-scaling", "number-up", "copies", "Collate", "collate", "multiple-document-handling",
+    "sides", "media",
     "PageSize", "PageRegion"};
 
 QByteArray mediaOf(const QPageSize& size) {
@@ -40,7 +41,11 @@ JobOptions jobOptions(QPrinter& printer) {
     if (!kSettledByTheTool.contains(name)) options.append(JobOption(name, dialog[i + 1].toUtf8()));
   }
   options.append(JobOption("copies", QByteArray::number(std::max(1, printer.copyCount()))));
+  // PPD queues read the first, IPP printers the second.
   options.append(JobOption("collate", printer.collateCopies() ? "true" : "false"));
+  options.append(JobOption("multiple-document-handling",
+                           printer.collateCopies() ? "separate-documents-collated-copies"
+                                                   : "separate-documents-uncollated-copies"));
   switch (printer.duplex()) {
     case QPrinter::DuplexLongSide: options.append(JobOption("sides", "two-sided-long-edge")); break;
     case QPrinter::DuplexShortSide: options.append(JobOption("sides", "two-sided-short-edge")); break;

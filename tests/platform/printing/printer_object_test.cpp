@@ -9,6 +9,7 @@
 
 #include "support/cups_test_server.h"
 #include "support/modal_answers.h"
+#include "support/print_dialog.h"
 
 #include <cups/cups.h>
 
@@ -32,9 +33,11 @@
 using yyf::PictureStore;
 using yyf::PrinterObject;
 using yyf::PrintingServices;
+using yyf::testing::acceptPrintToFile;
 using yyf::testing::boundsOf;
 using yyf::testing::CupsTestServer;
 using yyf::testing::describe;
+using yyf::testing::dialogButton;
 using yyf::testing::Job;
 using yyf::testing::kBlue;
 using yyf::testing::kGreen;
@@ -43,6 +46,7 @@ using yyf::testing::ModalAnswers;
 using yyf::testing::near;
 using yyf::testing::onPortraitSheet;
 using yyf::testing::PdfFile;
+using yyf::testing::printerList;
 using yyf::testing::sameSheet;
 using yyf::testing::TestQueue;
 
@@ -69,24 +73,6 @@ QImage halves(bool across) {
     for (int x = 0; x < 200; ++x)
       if ((across ? x : y) < 100) image.setPixel(x, y, qRgb(0, 0, 0));
   return image;
-}
-
-QPushButton* dialogButton(QDialog* dialog, QDialogButtonBox::StandardButton which) {
-  return dialog->findChild<QDialogButtonBox*>()->button(which);
-}
-
-QComboBox* printerList(QPrintDialog* dialog) {
-  return dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-}
-
-// Picks the dialog's "Print to File (PDF)", the last printer, and OK. Qt's own file name field
-// is not shown: the file is asked for afterwards.
-void acceptPrintToFile(QPrintDialog* dialog, bool* fileFieldShown = nullptr) {
-  QComboBox* printers = printerList(dialog);
-  printers->setCurrentIndex(printers->count() - 1);
-  if (fileFieldShown)
-    *fileFieldShown = dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->isVisible();
-  dialogButton(dialog, QDialogButtonBox::Ok)->click();
 }
 
 QSizeF pointsOf(QSize tenthsOfMillimetre) {
