@@ -136,12 +136,15 @@ bool isScratchName(const char* name) {
 void removeScratchFolders(int dirFd) {
   DIR* dir = ::fdopendir(::dup(dirFd));
   if (!dir) return;
+  // The duplicate shares its position with dirFd, which may have been read to its end.
+  ::rewinddir(dir);
   while (const dirent* entry = ::readdir(dir)) {
     if (!isScratchName(entry->d_name)) continue;
     const int scratchFd =
         ::openat(dirFd, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (scratchFd < 0) continue;
     if (DIR* inside = ::fdopendir(::dup(scratchFd))) {
+      ::rewinddir(inside);
       while (const dirent* file = ::readdir(inside)) {
         struct stat st;
         if (::fstatat(scratchFd, file->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&

@@ -158,6 +158,33 @@ class RunEndsTest : public QObject {
     QVERIFY(QFileInfo(base.path() + "/yinyingfang-link01").isSymLink());
   }
 
+  // A run killed with the print dialog open leaves the dialog's scratch folder in its own; the
+  // next run removes both. A scratch name that is a link is not followed.
+  void scratchFoldersGoWithTheirRun() {
+    QTemporaryDir base;
+    const QString ended =
+        plantRun(base.path(), "yinyingfang-dead02", marker(deadPid(), "12345"), {});
+    const QString scratch = ended + "/" + TempFolder::kScratchPrefix + "AbC123";
+    QVERIFY(QDir().mkpath(scratch));
+    QFile print(scratch + "/print.pdf");
+    QVERIFY(print.open(QIODevice::WriteOnly) && print.write("%PDF") > 0);
+    print.close();
+    const QString outside = plantRun(base.path(), "elsewhere", QByteArray(), {"keep.pdf"});
+    QVERIFY(QFile::link(outside, ended + "/" + TempFolder::kScratchPrefix + "Lnk001"));
+    const QString live = plantRun(base.path(), "yinyingfang-live02",
+                                  marker(::getpid(), startTimeOf(::getpid())), {});
+    QVERIFY(QDir().mkpath(live + "/" + TempFolder::kScratchPrefix + "Liv001"));
+
+    {
+      const ScopedEnv tmpdir("TMPDIR", QFile::encodeName(base.path()));
+      TempFolder::removeFoldersOfEndedRuns();
+    }
+
+    QVERIFY(!QFileInfo::exists(scratch));
+    QVERIFY(QFile::exists(outside + "/keep.pdf"));
+    QVERIFY(QFileInfo::exists(live + "/" + TempFolder::kScratchPrefix + "Liv001"));
+  }
+
   // A signal to end, while nothing else happens: the program exits as when
   // its window closes, and its folder goes; planted files stay.
   void signalsEndTheRunCleanly_data() {
