@@ -1,5 +1,6 @@
-// Spooling camera-sized photos, one per page: the printer component (picture store, full decode,
-// Qt's PDF through CUPS) against lp handing the same JPEG files to CUPS' own image filter. Both
+// Spooling camera-sized photos, one per page: the printer component (picture store, the tool's
+// own PDF with each photo's bytes, streamed to CUPS) against lp handing the same JPEG files to
+// CUPS' own image filter. Both
 // go to the PDF queue of the tests' own scheduler (scripts/cups-test-server, started in DIR with
 // its export lines in the environment); a run ends when the spooler has finished the job. Peak
 // memory is the client's (the bench process's child) and the largest of the spooler's filter
@@ -31,6 +32,10 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QTemporaryDir>
+#include <QSet>
+#include <QProcess>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -208,6 +213,36 @@ double medianOf(const std::vector<Result>& results, Field field) {
   return median(values);
 }
 
+// The photos a PDF carries as their own bytes: how many of pdfimages -j's streams are one of the
+// files from its first table on (metadata left out), and how many images there are.
+struct Carried {
+  int identical = 0;
+  int images = 0;
+};
+
+Carried carriedPhotos(const QString& pdf, const QStringList& files) {
+  QSet<QByteArray> bodies;
+  for (const QString& file : files) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    const QByteArray bytes = f.readAll();
+    bodies.insert(QCryptographicHash::hash(bytes.mid(bytes.indexOf(QByteArray("\xFF\xDB", 2))),
+                                           QCryptographicHash::Sha256));
+  }
+  QTemporaryDir out;
+  QProcess::execute(QStringLiteral("pdfimages"), {QStringLiteral("-j"), pdf, out.filePath("im")});
+  Carried carried;
+  for (const QString& name : QDir(out.path()).entryList(QDir::Files)) {
+    ++carried.images;
+    QFile f(out.filePath(name));
+    if (!name.endsWith(QLatin1String(".jpg")) || !f.open(QIODevice::ReadOnly)) continue;
+    const QByteArray bytes = f.readAll();
+    const QByteArray body = bytes.mid(bytes.indexOf(QByteArray("\xFF\xDB", 2)));
+    carried.identical += bodies.contains(QCryptographicHash::hash(body, QCryptographicHash::Sha256));
+  }
+  return carried;
+}
+
 // The whole tool once against lp once.
 int compareWholeTool(const QString& server, const QStringList& files) {
   const QStringList ours = {QCoreApplication::applicationFilePath(), QStringLiteral("--window")};
@@ -225,6 +260,11 @@ int compareWholeTool(const QString& server, const QStringList& files) {
   while (!jobsDone() && clock.elapsed() < 1800000) usleep(10000);
   // From the click on the print button until the spooler is done.
   const double done = values.value("print_s") + clock.elapsed() / 1000.0 - exited;
+  const QString document = server + QStringLiteral("/out/") + kQueue + QStringLiteral(".pdf");
+  const double documentMb = QFileInfo(document).size() / 1048576.0;
+  const Carried carried = carriedPhotos(document, files);
+  qint64 corpusBytes = 0;
+  for (const QString& file : files) corpusBytes += QFileInfo(file).size();
   const Result cups = run(server, lp);
   clearOutput(server);
 
@@ -234,12 +274,17 @@ int compareWholeTool(const QString& server, const QStringList& files) {
            .arg(kQueue));
   const QString against = QStringLiteral("lp -o fit-to-page (until the spooler has the job)");
   compare("until the spooler has the job", values.value("print_s"), against, cups.clientSeconds,
-          "s", Aim::atMost(1.5));
+          "s", Aim::atMost(2));
   compare("until the spooler is done", done, "lp -o fit-to-page (until the spooler is done)",
-          cups.wallSeconds, "s", Aim::atMost(1.5));
-  figure("peak size of the private folder", values.value("folder_peak_mb"), "MB", Aim::atMost(512));
+          cups.wallSeconds, "s", Aim::atMost(0.5));
+  figure("peak size of the private folder", values.value("folder_peak_mb"), "MB", Aim::atMost(64));
   figure("client peak memory (start-up, selection, stepping, printing)", tool.peakKb / 1024.0, "MB",
-         Aim::below(400));
+         Aim::below(150));
+  compare("document the spooler received", documentMb, "the JPEG files it carries",
+          corpusBytes / 1048576.0, "MB", Aim::atMost(1.05));
+  figure("pages carrying their photo's own bytes (pdfimages -j)", carried.identical, "",
+         Aim::atLeast(files.size()));
+  figure("  images in the document", carried.images, "", Aim::info());
   if (!tool.ok || !cups.ok || !values.contains("print_s")) {
     note(QStringLiteral("FAILED: tool %1, lp %2").arg(tool.ok).arg(cups.ok));
     return 1;

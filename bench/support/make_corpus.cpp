@@ -2,6 +2,9 @@
 //   make_corpus pictures <dir>             8 camera JPEGs of 12 to 24 megapixels, 3 PNG scans
 //   make_corpus photos <dir> <count> [WxH] count camera JPEGs, of the given size or of camera
 //                                          sizes of 12 to 24 megapixels in turn
+//   make_corpus camera <dir> <count>       count 24 MP JPEGs as cameras write them (EXIF, GPS,
+//                                          8 to 12 MB); two in three stored across and tagged
+//                                          to stand upright, the others across
 
 #include "support/photo_generator.h"
 
@@ -42,8 +45,17 @@ QList<PictureFile> photos(int count, QSize size) {
   return files;
 }
 
+QList<PictureFile> cameraPhotos(int count) {
+  QList<PictureFile> files;
+  for (int i = 0; i < count; ++i)
+    files << PictureFile{QStringLiteral("camera_%1.jpg").arg(i, 3, 10, QChar(u'0')),
+                         QSize(6000, 4000), quint32(i) + 1, PictureFile::Format::Camera,
+                         i % 3 == 0 ? 1 : 6};
+  return files;
+}
+
 int usage() {
-  std::fprintf(stderr, "usage: make_corpus pictures <dir> | photos <dir> <count> [WxH]\n");
+  std::fprintf(stderr, "usage: make_corpus pictures <dir> | photos <dir> <count> [WxH] | camera <dir> <count>\n");
   return 2;
 }
 
@@ -54,6 +66,8 @@ int main(int argc, char** argv) {
   const QStringList args = app.arguments().mid(1);
   if (args.size() == 2 && args[0] == QLatin1String("pictures"))
     return makePictures(args[1], pictureSet()) ? 0 : 1;
+  if (args.size() == 3 && args[0] == QLatin1String("camera") && args[2].toInt() > 0)
+    return makePictures(args[1], cameraPhotos(args[2].toInt())) ? 0 : 1;
   if ((args.size() == 3 || args.size() == 4) && args[0] == QLatin1String("photos")) {
     const int count = args[2].toInt();
     QSize size;

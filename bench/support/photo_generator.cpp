@@ -11,6 +11,7 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <iterator>
 #include <vector>
@@ -32,8 +33,9 @@ QString stampLine(const PictureFile& file) {
       .arg(file.size.width())
       .arg(file.size.height())
       .arg(file.seed)
-      .arg(file.format == PictureFile::Format::Png ? QStringLiteral("png")
-                                                   : QStringLiteral("jpeg90"));
+      .arg(file.format == PictureFile::Format::Png      ? QStringLiteral("png")
+           : file.format == PictureFile::Format::Camera ? QStringLiteral("camera96-%1").arg(file.orientation)
+                                                        : QStringLiteral("jpeg90"));
 }
 
 QSet<QString> readStamp(const QDir& dir) {
@@ -107,7 +109,78 @@ QImage photoLike(QSize size, quint32 seed) {
 
 namespace {
 
-bool compressJpeg(const QString& path, const QImage& image, int quality, bool progressive) {
+// A little-endian TIFF structure of IFD0 (make, model, date, orientation, pointers to the EXIF
+// and GPS IFDs), an EXIF IFD with a maker note and a GPS IFD with a position.
+QByteArray exifBlock(int orientation) {
+  QByteArray tiff("II*\0\x08\0\0\0", 8);
+  auto u16 = [](QByteArray& b, quint16 v) { b.append(char(v & 0xFF)).append(char(v >> 8)); };
+  auto u32 = [&](QByteArray& b, quint32 v) {
+    u16(b, quint16(v & 0xFFFF));
+    u16(b, quint16(v >> 16));
+  };
+  struct Entry {
+    quint16 tag, type;
+    quint32 count;
+    QByteArray data;  // inline when 4 bytes or fewer
+  };
+  QByteArray tail;  // out-of-line values, placed after all three IFDs
+  QList<QByteArray> ifds;
+  QList<QList<Entry>> tables(3);
+  auto ascii = [](const char* text) { return QByteArray(text, int(std::strlen(text)) + 1); };
+  auto rational = [&](quint32 n, quint32 d) {
+    QByteArray b;
+    u32(b, n);
+    u32(b, d);
+    return b;
+  };
+  QByteArray note(24 * 1024, '\0');
+  for (int i = 0; i < note.size(); ++i) note[i] = char((i * 131 + 7) & 0xFF);
+  QByteArray orient;
+  u16(orient, quint16(orientation));
+  u16(orient, 0);
+  tables[0] = {{0x010F, 2, 0, ascii("YYF Camera Works")}, {0x0110, 2, 0, ascii("Model 24")},
+               {0x0112, 3, 1, orient}, {0x0132, 2, 0, ascii("2026:05:01 10:20:30")},
+               {0x8769, 4, 1, {}}, {0x8825, 4, 1, {}}};
+  tables[1] = {{0x9003, 2, 0, ascii("2026:05:01 10:20:30")}, {0x927C, 7, 0, note}};
+  QByteArray lat = rational(39, 1) + rational(54, 1) + rational(2712, 100);
+  tables[2] = {{0x0001, 2, 0, ascii("N")}, {0x0002, 5, 3, lat}};
+  // Offsets: IFD0 at 8, then the EXIF IFD, then the GPS IFD, then the values.
+  QList<quint32> at(3);
+  quint32 offset = 8;
+  for (int t = 0; t < 3; ++t) {
+    at[t] = offset;
+    offset += 2 + 12 * quint32(tables[t].size()) + 4;
+  }
+  const quint32 valuesAt = offset;
+  tables[0][4].data.clear();
+  u32(tables[0][4].data, at[1]);
+  tables[0][5].data.clear();
+  u32(tables[0][5].data, at[2]);
+  for (int t = 0; t < 3; ++t) {
+    QByteArray ifd;
+    u16(ifd, quint16(tables[t].size()));
+    for (Entry& e : tables[t]) {
+      const quint32 count = e.count ? e.count : quint32(e.data.size());
+      u16(ifd, e.tag);
+      u16(ifd, e.type);
+      u32(ifd, count);
+      if (e.data.size() <= 4) {
+        ifd.append(e.data.leftJustified(4, '\0'));
+      } else {
+        u32(ifd, valuesAt + quint32(tail.size()));
+        tail.append(e.data);
+        if (tail.size() % 2) tail.append('\0');
+      }
+    }
+    u32(ifd, 0);
+    tiff.append(ifd);
+  }
+  tiff.append(tail);
+  return QByteArray("Exif\0\0", 6) + tiff;
+}
+
+bool compressJpeg(const QString& path, const QImage& image, int quality, bool progressive,
+                  int orientation = 0) {
   const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
   FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
   if (!file) return false;
@@ -123,7 +196,16 @@ bool compressJpeg(const QString& path, const QImage& image, int quality, bool pr
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
   if (progressive) jpeg_simple_progression(&cinfo);
+  if (orientation > 0) {
+    cinfo.comp_info[0].h_samp_factor = 2;  // 4:2:2, as cameras write
+    cinfo.comp_info[0].v_samp_factor = 1;
+  }
   jpeg_start_compress(&cinfo, TRUE);
+  if (orientation > 0) {
+    const QByteArray exif = exifBlock(orientation);
+    jpeg_write_marker(&cinfo, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(exif.constData()),
+                      unsigned(exif.size()));
+  }
   std::vector<JSAMPLE> row(size_t(rgb.width()) * 3);
   while (cinfo.next_scanline < cinfo.image_height) {
     const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(int(cinfo.next_scanline)));
@@ -148,6 +230,10 @@ bool writeJpeg(const QString& path, const QImage& image, int quality) {
 
 bool writeProgressiveJpeg(const QString& path, const QImage& image, int quality) {
   return compressJpeg(path, image, quality, true);
+}
+
+bool writeCameraJpeg(const QString& path, const QImage& image, int orientation) {
+  return compressJpeg(path, image, 96, false, std::max(1, orientation));
 }
 
 bool writePng(const QString& path, const QImage& image) {
@@ -178,8 +264,9 @@ bool makePictures(const QString& path, const QList<PictureFile>& files) {
         const QString target = root + u'/' + file.name;
         const QString part = target + QStringLiteral(".part");
         const QImage image = photoLike(file.size, file.seed);
-        const bool ok = file.format == PictureFile::Format::Png ? writePng(part, image)
-                                                                : writeJpeg(part, image);
+        const bool ok = file.format == PictureFile::Format::Png    ? writePng(part, image)
+                        : file.format == PictureFile::Format::Camera ? writeCameraJpeg(part, image, file.orientation)
+                                                                     : writeJpeg(part, image);
         QFile::remove(target);
         return ok && QFile::rename(part, target);
       });

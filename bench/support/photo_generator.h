@@ -21,12 +21,17 @@ bool writeJpeg(const QString& path, const QImage& image, int quality = 90);
 bool writeProgressiveJpeg(const QString& path, const QImage& image, int quality = 90);
 bool writePng(const QString& path, const QImage& image);
 
+// As a camera writes it: quality 96, 4:2:2, an EXIF block (make, model, date, GPS position, the
+// orientation, a maker note of 24 KB): about 8 to 12 MB for 24 megapixels.
+bool writeCameraJpeg(const QString& path, const QImage& image, int orientation);
+
 struct PictureFile {
-  enum class Format { Jpeg, Png };
+  enum class Format { Jpeg, Png, Camera };
   QString name;
-  QSize size;
+  QSize size;  // as stored
   quint32 seed = 1;
   Format format = Format::Jpeg;
+  int orientation = 1;  // EXIF, for Camera
 };
 
 // Writes the files that dir lacks, or that an older generator made, on a few cores. A file

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -82,6 +83,14 @@ void CupsTestServer::stop() {
 }
 
 QString CupsTestServer::outputOf(const QString& queue) const {
+  if (queue == kIppQueue.name) {
+    // The driverless printer keeps each document it received, named by its job.
+    const QFileInfoList kept = QDir(dir_.filePath(QStringLiteral("out/ipp")))
+                                   .entryInfoList({QStringLiteral("*.pdf")}, QDir::Files,
+                                                  QDir::Time);
+    return kept.isEmpty() ? dir_.filePath(QStringLiteral("out/ipp/none.pdf"))
+                          : kept.first().filePath();
+  }
   return dir_.filePath(queue == QLatin1String("YYF_File")
                            ? QStringLiteral("out/YYF_File.prn")
                            : QStringLiteral("out/%1.pdf").arg(queue));
@@ -108,8 +117,10 @@ QString CupsTestServer::serverDefault() const {
 }
 
 void CupsTestServer::clearOutput() const {
-  QDir out(dir_.filePath(QStringLiteral("out")));
-  for (const QString& name : out.entryList(QDir::Files)) out.remove(name);
+  for (const QString& folder : {QStringLiteral("out"), QStringLiteral("out/ipp")}) {
+    QDir out(dir_.filePath(folder));
+    for (const QString& name : out.entryList(QDir::Files)) out.remove(name);
+  }
 }
 
 bool CupsTestServer::run(const QString& program, const QStringList& arguments) const {

@@ -23,6 +23,8 @@ inline const TestQueue kPdfQueue{QStringLiteral("YYF_PDF"), 6, 4, 8, 14};
 inline const TestQueue kFileQueue{QStringLiteral("YYF_File"), 20, 28, 16, 12};
 inline const TestQueue kEdgeQueue{QStringLiteral("YYF_Edge"), 0, 0, 0, 0};
 inline const TestQueue kBorderQueue{QStringLiteral("YYF_Border"), 11.906, 11.906, 11.906, 11.906};
+// The driverless printer (ippeveprinter behind an IPP Everywhere queue): 4.23 mm margins.
+inline const TestQueue kIppQueue{QStringLiteral("YYF_IPP"), 11.99, 11.99, 11.99, 11.99};
 
 struct Job {
   int id = 0;

@@ -237,7 +237,8 @@ void PrinterObjectTest::pictureLandsFromTheSheetsCorner_data() {
   const QSizeF a4(595, 842);
   const QSizeF photo = pointsOf(kPhoto);
   for (const TestQueue& queue : {yyf::testing::kPdfQueue, yyf::testing::kFileQueue,
-                                 yyf::testing::kEdgeQueue, yyf::testing::kBorderQueue}) {
+                                 yyf::testing::kEdgeQueue, yyf::testing::kBorderQueue,
+                                 yyf::testing::kIppQueue}) {
     const QByteArray name = queue.name.toUtf8();
     QTest::addRow("%s, A4 portrait", name.constData()) << queue << kA4 << 0 << portrait << a4;
     QTest::addRow("%s, A4 landscape", name.constData())

@@ -107,7 +107,8 @@ void PrintingServicesTest::printerNamesInSpoolerOrderWithoutInstances() {
 
   QVERIFY(
       server_.run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), QStringLiteral("YYF_Aux")}));
-  QCOMPARE(names, QStringList({"YYF_Aux", "YYF_Border", "YYF_Edge", "YYF_File", "YYF_PDF"}));
+  QCOMPARE(names,
+           QStringList({"YYF_Aux", "YYF_Border", "YYF_Edge", "YYF_File", "YYF_IPP", "YYF_PDF"}));
 }
 
 void PrintingServicesTest::nothingFromAnUnreachableSpooler() {
