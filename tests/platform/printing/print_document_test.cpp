@@ -438,8 +438,8 @@ void PrintDocumentTest::spoolerWithoutRoomGetsNoJob() {
   for (const Job& job : newJobs()) QVERIFY(job.state != IPP_JSTATE_COMPLETED);
 }
 
-// Copies and collation chosen in the dialog reach the job; nothing that would turn, scale or
-// pick the tool's pages again does.
+// Copies, collation and the printer's own choices of the dialog's properties reach the job;
+// nothing that would turn, scale or pick the tool's pages again does.
 void PrintDocumentTest::dialogChoicesReachTheJob() {
   QImage solid(400, 300, QImage::Format_RGB32);
   solid.fill(kBlue);
@@ -448,7 +448,19 @@ void PrintDocumentTest::dialogChoicesReachTheJob() {
   answers.add<QPrintDialog>([](QPrintDialog* dialog) {
     dialog->findChild<QSpinBox*>(QStringLiteral("copies"))->setValue(3);
     dialog->findChild<QCheckBox*>(QStringLiteral("collate"))->setChecked(true);
+    dialog->findChild<QPushButton*>(QStringLiteral("properties"))->click();
     dialogButton(dialog, QDialogButtonBox::Ok)->click();
+  });
+  bool offered = false;
+  answers.add<QDialog>([&](QDialog* properties) {
+    // The printer's own choices: one drop-down list each.
+    for (QComboBox* box : properties->findChildren<QComboBox*>()) {
+      const int glossy = box->findText(QStringLiteral("Glossy Photo Paper"));
+      if (glossy < 0) continue;
+      box->setCurrentIndex(glossy);
+      offered = true;
+    }
+    dialogButton(properties, QDialogButtonBox::Ok)->click();
   });
   auto printer = makePrinter();
   QVERIFY(printer->startPrinting(true, false, 1, QSize(2100, 2970)));
@@ -456,9 +468,11 @@ void PrintDocumentTest::dialogChoicesReachTheJob() {
   printer->endPrinting();
 
   QVERIFY(!answers.failed());
+  QVERIFY(offered);
   const QList<Job> jobs = newJobs();
   QCOMPARE(jobs.size(), 1);
   const QMap<QByteArray, QByteArray> attributes = server_.jobAttributes(jobs[0].id);
+  QCOMPARE(attributes.value("MediaType"), QByteArray("Glossy"));
   QCOMPARE(attributes.value("copies"), QByteArray("3"));
   QCOMPARE(attributes.value("collate"), QByteArray("true"));
   QCOMPARE(attributes.value("multiple-document-handling"),
