@@ -18,8 +18,8 @@
 #include "browse/folder_scan.h"
 #include "core/main_window.h"
 #include "core/tool.h"
-#include "platform/pictures/picture_decoder.h"
 #include "platform/files/temp_folder.h"
+#include "platform/pictures/picture_decoder.h"
 #include "platform/pictures/picture_store.h"
 #include "platform/printing/printer_object.h"
 
@@ -30,12 +30,9 @@
 #include <cups/cups.h>
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QTemporaryDir>
-#include <QSet>
-#include <QProcess>
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -43,8 +40,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPrintDialog>
+#include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <unistd.h>
@@ -238,7 +238,8 @@ Carried carriedPhotos(const QString& pdf, const QStringList& files) {
     if (!name.endsWith(QLatin1String(".jpg")) || !f.open(QIODevice::ReadOnly)) continue;
     const QByteArray bytes = f.readAll();
     const QByteArray body = bytes.mid(bytes.indexOf(QByteArray("\xFF\xDB", 2)));
-    carried.identical += bodies.contains(QCryptographicHash::hash(body, QCryptographicHash::Sha256));
+    carried.identical +=
+        bodies.contains(QCryptographicHash::hash(body, QCryptographicHash::Sha256));
   }
   return carried;
 }

@@ -55,7 +55,9 @@ QList<PictureFile> cameraPhotos(int count) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: make_corpus pictures <dir> | photos <dir> <count> [WxH] | camera <dir> <count>\n");
+  std::fprintf(
+      stderr,
+      "usage: make_corpus pictures <dir> | photos <dir> <count> [WxH] | camera <dir> <count>\n");
   return 2;
 }
 

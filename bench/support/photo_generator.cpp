@@ -11,8 +11,8 @@
 #include <QtConcurrent>
 
 #include <algorithm>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -33,9 +33,10 @@ QString stampLine(const PictureFile& file) {
       .arg(file.size.width())
       .arg(file.size.height())
       .arg(file.seed)
-      .arg(file.format == PictureFile::Format::Png      ? QStringLiteral("png")
-           : file.format == PictureFile::Format::Camera ? QStringLiteral("camera96-%1").arg(file.orientation)
-                                                        : QStringLiteral("jpeg90"));
+      .arg(file.format == PictureFile::Format::Png ? QStringLiteral("png")
+           : file.format == PictureFile::Format::Camera
+               ? QStringLiteral("camera96-%1").arg(file.orientation)
+               : QStringLiteral("jpeg90"));
 }
 
 QSet<QString> readStamp(const QDir& dir) {
@@ -138,9 +139,12 @@ QByteArray exifBlock(int orientation) {
   QByteArray orient;
   u16(orient, quint16(orientation));
   u16(orient, 0);
-  tables[0] = {{0x010F, 2, 0, ascii("YYF Camera Works")}, {0x0110, 2, 0, ascii("Model 24")},
-               {0x0112, 3, 1, orient}, {0x0132, 2, 0, ascii("2026:05:01 10:20:30")},
-               {0x8769, 4, 1, {}}, {0x8825, 4, 1, {}}};
+  tables[0] = {{0x010F, 2, 0, ascii("YYF Camera Works")},
+               {0x0110, 2, 0, ascii("Model 24")},
+               {0x0112, 3, 1, orient},
+               {0x0132, 2, 0, ascii("2026:05:01 10:20:30")},
+               {0x8769, 4, 1, {}},
+               {0x8825, 4, 1, {}}};
   tables[1] = {{0x9003, 2, 0, ascii("2026:05:01 10:20:30")}, {0x927C, 7, 0, note}};
   QByteArray lat = rational(39, 1) + rational(54, 1) + rational(2712, 100);
   tables[2] = {{0x0001, 2, 0, ascii("N")}, {0x0002, 5, 3, lat}};
@@ -264,9 +268,10 @@ bool makePictures(const QString& path, const QList<PictureFile>& files) {
         const QString target = root + u'/' + file.name;
         const QString part = target + QStringLiteral(".part");
         const QImage image = photoLike(file.size, file.seed);
-        const bool ok = file.format == PictureFile::Format::Png    ? writePng(part, image)
-                        : file.format == PictureFile::Format::Camera ? writeCameraJpeg(part, image, file.orientation)
-                                                                     : writeJpeg(part, image);
+        const bool ok = file.format == PictureFile::Format::Png ? writePng(part, image)
+                        : file.format == PictureFile::Format::Camera
+                            ? writeCameraJpeg(part, image, file.orientation)
+                            : writeJpeg(part, image);
         QFile::remove(target);
         return ok && QFile::rename(part, target);
       });

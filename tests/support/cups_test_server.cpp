@@ -5,8 +5,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
@@ -85,9 +85,9 @@ void CupsTestServer::stop() {
 QString CupsTestServer::outputOf(const QString& queue) const {
   if (queue == kIppQueue.name) {
     // The driverless printer keeps each document it received, named by its job.
-    const QFileInfoList kept = QDir(dir_.filePath(QStringLiteral("out/ipp")))
-                                   .entryInfoList({QStringLiteral("*.pdf")}, QDir::Files,
-                                                  QDir::Time);
+    const QFileInfoList kept =
+        QDir(dir_.filePath(QStringLiteral("out/ipp")))
+            .entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
     return kept.isEmpty() ? dir_.filePath(QStringLiteral("out/ipp/none.pdf"))
                           : kept.first().filePath();
   }

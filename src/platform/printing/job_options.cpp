@@ -16,11 +16,21 @@ namespace {
 constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
 // Options the tool settles itself, whatever the dialog's list says.
-const QSet<QByteArray> kSettledByTheTool{
-    "landscape", "orientation-requested", "page-ranges", "page-set", "fit-to-page",
-    "print-scaling", "number-up", "copies", "Collate", "collate", "multiple-document-handling",
-    "sides", "media",
-    "PageSize", "PageRegion"};
+const QSet<QByteArray> kSettledByTheTool{"landscape",
+                                         "orientation-requested",
+                                         "page-ranges",
+                                         "page-set",
+                                         "fit-to-page",
+                                         "print-scaling",
+                                         "number-up",
+                                         "copies",
+                                         "Collate",
+                                         "collate",
+                                         "multiple-document-handling",
+                                         "sides",
+                                         "media",
+                                         "PageSize",
+                                         "PageRegion"};
 
 QByteArray mediaOf(const QPageSize& size) {
   // A size the printer names has its own key; another is asked for by its measures.
@@ -47,10 +57,17 @@ JobOptions jobOptions(QPrinter& printer) {
                            printer.collateCopies() ? "separate-documents-collated-copies"
                                                    : "separate-documents-uncollated-copies"));
   switch (printer.duplex()) {
-    case QPrinter::DuplexLongSide: options.append(JobOption("sides", "two-sided-long-edge")); break;
-    case QPrinter::DuplexShortSide: options.append(JobOption("sides", "two-sided-short-edge")); break;
-    case QPrinter::DuplexNone: options.append(JobOption("sides", "one-sided")); break;
-    case QPrinter::DuplexAuto: break;
+    case QPrinter::DuplexLongSide:
+      options.append(JobOption("sides", "two-sided-long-edge"));
+      break;
+    case QPrinter::DuplexShortSide:
+      options.append(JobOption("sides", "two-sided-short-edge"));
+      break;
+    case QPrinter::DuplexNone:
+      options.append(JobOption("sides", "one-sided"));
+      break;
+    case QPrinter::DuplexAuto:
+      break;
   }
   if (printer.colorMode() == QPrinter::GrayScale)
     options.append(JobOption("print-color-mode", "monochrome"));

@@ -207,9 +207,8 @@ bool PdfWriter::endPage(QSizeF sheet, int rotate) {
   if (failed_) return false;
   Page page{reserve(), QPDFObjectHandle::newDictionary(), sheet, rotate};
   if (xobjects_.isInitialized()) page.resources.replaceKey("/XObject", xobjects_);
-  writeStream(page.contents, QPDFObjectHandle::newDictionary(), true, [&](Pipeline& out) {
-    out.writeString(content_);
-  });
+  writeStream(page.contents, QPDFObjectHandle::newDictionary(), true,
+              [&](Pipeline& out) { out.writeString(content_); });
   content_.clear();
   xobjects_ = QPDFObjectHandle();
   images_ = 0;
@@ -276,7 +275,7 @@ bool PdfWriter::finish(const QString& title) {
   trailer.replaceKey("/Root", root);
   trailer.replaceKey("/Info", infoRef);
   return put(table + "trailer\n" + trailer.unparse() + "\nstartxref\n" + std::to_string(xref) +
-              "\n%%EOF\n");
+             "\n%%EOF\n");
 }
 
 }  // namespace yyf

@@ -30,8 +30,8 @@ class PdfOutput {
 struct PdfImage {
   QByteArray jpeg;  // the whole file, of which stream says what is embedded
   JpegStream stream;
-  QImage pixels;           // used when jpeg is empty; drawn as they are
-  QByteArray iccProfile;   // the samples' colour space; empty: DeviceRGB or DeviceGray
+  QImage pixels;          // used when jpeg is empty; drawn as they are
+  QByteArray iccProfile;  // the samples' colour space; empty: DeviceRGB or DeviceGray
 };
 
 // Writes a PDF page by page: each picture goes out as it is drawn and each page as it closes,
@@ -67,8 +67,7 @@ class PdfWriter {
   void startObject(QPDFObjectHandle ref);
   bool writeObject(QPDFObjectHandle ref, QPDFObjectHandle value);
   template <typename Produce>
-  bool writeStream(QPDFObjectHandle ref, QPDFObjectHandle dict, bool deflate,
-                   Produce&& produce);
+  bool writeStream(QPDFObjectHandle ref, QPDFObjectHandle dict, bool deflate, Produce&& produce);
   QPDFObjectHandle colourSpace(const QByteArray& profile, int components);
   QPDFObjectHandle embed(const PdfImage& image);
   bool writePage(const Page& page);

@@ -28,14 +28,20 @@ mode_t currentUmask() {
 
 QString systemReason(int error) {
   switch (error) {
-    case ENOSPC: return QStringLiteral("磁盘已满");
-    case EDQUOT: return QStringLiteral("超出磁盘配额");
+    case ENOSPC:
+      return QStringLiteral("磁盘已满");
+    case EDQUOT:
+      return QStringLiteral("超出磁盘配额");
     case EACCES:
-    case EPERM: return QStringLiteral("没有写入权限");
-    case EROFS: return QStringLiteral("磁盘只读");
+    case EPERM:
+      return QStringLiteral("没有写入权限");
+    case EROFS:
+      return QStringLiteral("磁盘只读");
     case ENOENT:
-    case ENOTDIR: return QStringLiteral("文件夹不存在");
-    default: return QString::fromLocal8Bit(std::strerror(error));
+    case ENOTDIR:
+      return QStringLiteral("文件夹不存在");
+    default:
+      return QString::fromLocal8Bit(std::strerror(error));
   }
 }
 
@@ -102,8 +108,8 @@ bool PrintFile::commit() {
     int linked = -1;
     for (int attempt = 0; attempt < 16 && linked != 0; ++attempt) {
       beside = target + ".part-" + QByteArray::number(QRandomGenerator::system()->generate(), 36);
-      linked = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, beside.constData(),
-                        AT_SYMLINK_FOLLOW);
+      linked =
+          ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, beside.constData(), AT_SYMLINK_FOLLOW);
       if (linked != 0 && errno != EEXIST) return fail(errno);
     }
     if (linked != 0) return fail(EEXIST);

@@ -180,8 +180,8 @@ bool PrinterObject::startPrinting(bool showPrintDialog, bool showProgressWindow,
   const QSizeF sheet = paper.isEmpty()
                            ? printer_.pageLayout().pageSize().size(QPageSize::Millimeter) * 10.0
                            : QSizeF(paper);
-  document->sheet = QSizeF(std::min(sheet.width(), sheet.height()),
-                           std::max(sheet.width(), sheet.height()));
+  document->sheet =
+      QSizeF(std::min(sheet.width(), sheet.height()), std::max(sheet.width(), sheet.height()));
   document->landscape = printer_.pageLayout().orientation() == QPageLayout::Landscape;
   if (toFile) {
     document->file = std::make_unique<PrintFile>(printer_.outputFileName());
@@ -192,8 +192,8 @@ bool PrinterObject::startPrinting(bool showPrintDialog, bool showProgressWindow,
     document->fileCopies = std::max(1, copies_);
     document->collate = printer_.collateCopies();
   } else {
-    document->job = std::make_unique<SpoolerJob>(destinationName_, document->title,
-                                                 jobOptions(printer_));
+    document->job =
+        std::make_unique<SpoolerJob>(destinationName_, document->title, jobOptions(printer_));
   }
   document->writer.emplace(document->output());
   document->writer->begin();
@@ -280,8 +280,8 @@ void PrinterObject::drawPicture(int handle, int x, int y, int width, int height,
   ExifOrientation orientation;
   const PdfImage image =
       pageImage(pictures_.pageSource(handle), rasterOperation == kInvertedCopy, orientation);
-  if (!d.writer->drawImage(image, placementOnSheet(target, quarterTurns, orientation, d.sheet,
-                                                   d.landscape)))
+  if (!d.writer->drawImage(
+          image, placementOnSheet(target, quarterTurns, orientation, d.sheet, d.landscape)))
     failed();
 }
 

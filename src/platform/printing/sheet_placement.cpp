@@ -7,14 +7,22 @@ namespace {
 // Unit square to unit square, stored coordinates to upright ones (x right, y down).
 QTransform upright(ExifOrientation orientation) {
   switch (orientation) {
-    case ExifOrientation::MirrorHorizontal: return QTransform(-1, 0, 0, 1, 1, 0);
-    case ExifOrientation::Rotate180: return QTransform(-1, 0, 0, -1, 1, 1);
-    case ExifOrientation::MirrorVertical: return QTransform(1, 0, 0, -1, 0, 1);
-    case ExifOrientation::Transpose: return QTransform(0, 1, 1, 0, 0, 0);
-    case ExifOrientation::Rotate90: return QTransform(0, 1, -1, 0, 1, 0);
-    case ExifOrientation::Transverse: return QTransform(0, -1, -1, 0, 1, 1);
-    case ExifOrientation::Rotate270: return QTransform(0, -1, 1, 0, 0, 1);
-    case ExifOrientation::Normal: break;
+    case ExifOrientation::MirrorHorizontal:
+      return QTransform(-1, 0, 0, 1, 1, 0);
+    case ExifOrientation::Rotate180:
+      return QTransform(-1, 0, 0, -1, 1, 1);
+    case ExifOrientation::MirrorVertical:
+      return QTransform(1, 0, 0, -1, 0, 1);
+    case ExifOrientation::Transpose:
+      return QTransform(0, 1, 1, 0, 0, 0);
+    case ExifOrientation::Rotate90:
+      return QTransform(0, 1, -1, 0, 1, 0);
+    case ExifOrientation::Transverse:
+      return QTransform(0, -1, -1, 0, 1, 1);
+    case ExifOrientation::Rotate270:
+      return QTransform(0, -1, 1, 0, 0, 1);
+    case ExifOrientation::Normal:
+      break;
   }
   return {};
 }

@@ -46,8 +46,8 @@ QList<QByteArray> embeddedJpegs(const QString& pdf) {
   QTemporaryDir out;
   QProcess::execute(QStringLiteral("pdfimages"), {QStringLiteral("-j"), pdf, out.filePath("im")});
   QList<QByteArray> images;
-  for (const QString& name : QDir(out.path()).entryList({QStringLiteral("*.jpg")}, QDir::Files,
-                                                        QDir::Name)) {
+  for (const QString& name :
+       QDir(out.path()).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name)) {
     QFile file(out.filePath(name));
     if (file.open(QIODevice::ReadOnly)) images << file.readAll();
   }
@@ -169,8 +169,7 @@ QString PrintDocumentTest::printPages(const QList<int>& handles, const QRect& re
   auto printer = makePrinter();
   if (!printer->startPrinting(false, false, 0, QSize(2100, 2970))) return {};
   for (int handle : handles) {
-    printer->drawPicture(handle, rect.x(), rect.y(), rect.width(), rect.height(), 1,
-                         quarterTurns);
+    printer->drawPicture(handle, rect.x(), rect.y(), rect.width(), rect.height(), 1, quarterTurns);
     printer->newPage();
   }
   printer->endPrinting();
@@ -251,12 +250,11 @@ void PrintDocumentTest::orientationsLandAsShown() {
   QFETCH(int, orientation);
   QFETCH(int, quarterTurns);
   const QImage stored = quadrantImage(QSize(96, 64), kQuarters);
-  const int handle =
-      load(QStringLiteral("o%1.jpg").arg(orientation), jpegBytes(stored, {JpegKind::Colour, 95,
-                                                                         orientation}));
-  const QImage shown = applyOrientation(applyOrientation(stored, ExifOrientation(orientation)),
-                                        quarterTurns ? ExifOrientation::Rotate90
-                                                     : ExifOrientation::Normal);
+  const int handle = load(QStringLiteral("o%1.jpg").arg(orientation),
+                          jpegBytes(stored, {JpegKind::Colour, 95, orientation}));
+  const QImage shown =
+      applyOrientation(applyOrientation(stored, ExifOrientation(orientation)),
+                       quarterTurns ? ExifOrientation::Rotate90 : ExifOrientation::Normal);
   QCOMPARE(store_.size(handle), quarterTurns ? shown.size().transposed() : shown.size());
   const QRect rect(200, 300, shown.width() * 10, shown.height() * 10);
   const QString pdf = printPages({handle}, rect, quarterTurns);
@@ -312,9 +310,9 @@ void PrintDocumentTest::pngPrintsLossless() {
   int worst = 0;
   for (int y = 0; y < picture.height(); ++y)
     for (int x = 0; x < picture.width(); ++x)
-      worst = std::max(worst, channelDistance(page.pixel(rect.x() + 4 * x + 2,
-                                                         rect.y() + 4 * y + 2),
-                                              picture.pixel(x, y)));
+      worst =
+          std::max(worst, channelDistance(page.pixel(rect.x() + 4 * x + 2, rect.y() + 4 * y + 2),
+                                          picture.pixel(x, y)));
   QVERIFY2(worst <= 1, qPrintable(QString::number(worst)));
 }
 

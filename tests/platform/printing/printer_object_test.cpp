@@ -236,13 +236,12 @@ void PrinterObjectTest::pictureLandsFromTheSheetsCorner_data() {
   const QRect photoLandscape(60, 50, 1380, 900);
   const QSizeF a4(595, 842);
   const QSizeF photo = pointsOf(kPhoto);
-  for (const TestQueue& queue : {yyf::testing::kPdfQueue, yyf::testing::kFileQueue,
-                                 yyf::testing::kEdgeQueue, yyf::testing::kBorderQueue,
-                                 yyf::testing::kIppQueue}) {
+  for (const TestQueue& queue :
+       {yyf::testing::kPdfQueue, yyf::testing::kFileQueue, yyf::testing::kEdgeQueue,
+        yyf::testing::kBorderQueue, yyf::testing::kIppQueue}) {
     const QByteArray name = queue.name.toUtf8();
     QTest::addRow("%s, A4 portrait", name.constData()) << queue << kA4 << 0 << portrait << a4;
-    QTest::addRow("%s, A4 landscape", name.constData())
-        << queue << kA4 << 1 << landscape << a4;
+    QTest::addRow("%s, A4 landscape", name.constData()) << queue << kA4 << 1 << landscape << a4;
     QTest::addRow("%s, 10x15 portrait", name.constData())
         << queue << kPhoto << 0 << photoPortrait << photo;
     QTest::addRow("%s, 10x15 landscape", name.constData())

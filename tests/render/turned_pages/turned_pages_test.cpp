@@ -181,7 +181,8 @@ class TurnedPagesTest : public QObject {
     for (const QString& name : log.created)
       QVERIFY2(name.startsWith(QLatin1String(TempFolder::kScratchPrefix)), qPrintable(name));
     QCOMPARE(log.renamedIn, QStringList());
-    QVERIFY(QDir(privateFolder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    QVERIFY(
+        QDir(privateFolder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
     QCOMPARE(f_->tool.tempFolder.peakBytes(), 0);
     const PdfFile pdf(server_.outputOf(kPdfQueue.name));
     QCOMPARE(pdf.pages(), 4);
