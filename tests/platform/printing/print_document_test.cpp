@@ -112,6 +112,7 @@ class PrintDocumentTest : public QObject {
   void abortAfterPageTwoOfFive();
   void fileCarriesItsCopies_data();
   void fileCarriesItsCopies();
+  void landscapeFileShowsLandscape();
   void fullDiskKeepsTheOldFile();
   void spoolerWithoutRoomGetsNoJob();
   void dialogChoicesReachTheJob();
@@ -124,7 +125,7 @@ class PrintDocumentTest : public QObject {
   QString printPages(const QList<int>& handles, const QRect& rect, int quarterTurns = 0);
   // Prints to the file through the dialog, with the copies given there.
   void printToFile(const QString& file, const QList<int>& handles, int copies = 1,
-                   bool collate = false);
+                   bool collate = false, int orientation = 0);
   QList<Job> newJobs() const;
 
   CupsTestServer server_;
@@ -178,7 +179,7 @@ QString PrintDocumentTest::printPages(const QList<int>& handles, const QRect& re
 }
 
 void PrintDocumentTest::printToFile(const QString& file, const QList<int>& handles, int copies,
-                                    bool collate) {
+                                    bool collate, int orientation) {
   ModalAnswers answers;
   answers.add<QPrintDialog>([&](QPrintDialog* dialog) {
     QComboBox* printers = printerList(dialog);
@@ -192,7 +193,7 @@ void PrintDocumentTest::printToFile(const QString& file, const QList<int>& handl
     static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it
   });
   auto printer = makePrinter();
-  QVERIFY(printer->startPrinting(true, false, 0, QSize(2100, 2970)));
+  QVERIFY(printer->startPrinting(true, false, orientation, QSize(2100, 2970)));
   for (int handle : handles) {
     printer->drawPicture(handle, 100, 100, 800, 600);
     printer->newPage();
@@ -376,6 +377,25 @@ void PrintDocumentTest::fileCarriesItsCopies() {
   for (int page = 1; page <= pages.size(); ++page)
     QVERIFY(!boundsOf(pdf.render(page), pages[page - 1]).isEmpty());
   QCOMPARE(newJobs().size(), 0);
+}
+
+// A file is read on screen: its landscape page, on a portrait sheet like a printer's, says to be
+// shown turned, and shows the picture where it was drawn.
+void PrintDocumentTest::landscapeFileShowsLandscape() {
+  QImage solid(400, 300, QImage::Format_RGB32);
+  solid.fill(kGreen);
+  const int handle = load(QStringLiteral("across.png"), pngBytes(solid));
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("横向.pdf"));
+  printToFile(file, {handle}, 1, false, 1);
+
+  const PdfFile pdf(file);
+  QCOMPARE(pdf.pages(), 1);
+  const QImage page = pdf.render(1);
+  QVERIFY2(std::abs(page.width() - 2970) <= 2 && std::abs(page.height() - 2100) <= 2,
+           describe(QSizeF(page.size())).constData());
+  const QRect placed = boundsOf(page, kGreen);
+  QVERIFY2(near(placed, QRect(100, 100, 800, 600), 2), describe(placed).constData());
 }
 
 // A file that does not fit its disk is not left cut short: the message names the cause, the
