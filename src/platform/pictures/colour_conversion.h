@@ -74,8 +74,9 @@ struct Chromaticities {
 QByteArray gammaProfile(double encodingGamma, const Chromaticities* primaries,
                         SourceSamples samples);
 
-// The bytes each kept conversion holds besides the profile, as decodes price
-// their memory: lcms's tables for a CMYK profile are the largest.
-inline constexpr qint64 kSrgbConversionBytes = 2 * 1024 * 1024;
+// What making a conversion takes at most, besides as much again as its
+// profile (lcms's reading of the profile's tables), as decodes price their
+// memory: a CMYK profile's tables are the largest.
+inline constexpr qint64 kSrgbConversionBytes = 256 * 1024;
 
 }  // namespace yyf
