@@ -4,6 +4,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QtConcurrent>
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +30,9 @@ namespace {
 // dark grey; an RGB profile's black is already zero, and stays so.
 constexpr cmsUInt32Number kIntent = INTENT_RELATIVE_COLORIMETRIC;
 // Without the one-pixel cache a transform holds no state across calls, so
-// that decodes on several threads can share it.
+// that decodes on several threads can share it. Converting in place, lcms
+// leaves the fourth byte of each pixel (alpha) as it is: asking it to copy
+// alpha would only cost another pass.
 constexpr cmsUInt32Number kFlags = cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOCACHE;
 
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
@@ -42,6 +45,11 @@ constexpr cmsUInt32Number kRgb32 = TYPE_ARGB_8;
 constexpr cmsUInt32Number kGrey32 =
     COLORSPACE_SH(PT_GRAY) | CHANNELS_SH(1) | BYTES_SH(1) | EXTRA_SH(3) | SWAPFIRST_SH(1);
 #endif
+
+// Below this many pixels a decode converts its rows itself: handing batches
+// to other threads would save less than it costs.
+constexpr qint64 kParallelPixels = 256 * 1024;
+constexpr int kRowsPerTask = 64;
 
 // Conversions kept, and the profile bytes they may hold in all: a folder
 // rarely mixes more than a few profiles, but a CMYK profile can be megabytes.
@@ -234,16 +242,57 @@ void SrgbConversion::apply(QImage& image, int fromRow, int toRow) const {
   fromRow = std::max(fromRow, 0);
   toRow = std::min(toRow, image.height());
   if (fromRow >= toRow || image.depth() != 32) return;
-  uchar* first = image.scanLine(fromRow);
-  const auto stride = cmsUInt32Number(image.bytesPerLine());
-  cmsDoTransformLineStride(transform_, first, first, cmsUInt32Number(image.width()),
-                           cmsUInt32Number(toRow - fromRow), stride, stride, 0, 0);
+  apply(image.scanLine(fromRow), image.bytesPerLine(), image.width(), toRow - fromRow);
+}
+
+void SrgbConversion::apply(uchar* first, qsizetype stride, int width, int rows) const {
+  if (!first || width <= 0 || rows <= 0) return;
+  cmsDoTransformLineStride(transform_, first, first, cmsUInt32Number(width),
+                           cmsUInt32Number(rows), cmsUInt32Number(stride),
+                           cmsUInt32Number(stride), 0, 0);
   if (samples_ != SourceSamples::Cmyk && samples_ != SourceSamples::CmykInverted) return;
   // The fourth byte still holds the black ink.
-  for (int y = fromRow; y < toRow; ++y) {
-    QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x) line[x] |= 0xFF000000u;
+  for (int y = 0; y < rows; ++y) {
+    QRgb* line = reinterpret_cast<QRgb*>(first + y * stride);
+    for (int x = 0; x < width; ++x) line[x] |= 0xFF000000u;
   }
+}
+
+void RowConverter::start(QImage& image) {
+  finish();
+  bits_ = conversion_ && image.depth() == 32 ? image.bits() : nullptr;
+  stride_ = image.bytesPerLine();
+  width_ = image.width();
+  height_ = image.height();
+  parallel_ = qint64(width_) * height_ >= kParallelPixels;
+  queued_ = done_ = 0;
+}
+
+void RowConverter::convert(int fromRow, int toRow) const {
+  conversion_->apply(bits_ + fromRow * stride_, stride_, width_, toRow - fromRow);
+}
+
+void RowConverter::rowsDone(int toRow) {
+  if (!bits_) return;
+  done_ = std::clamp(toRow, done_, height_);
+  if (!parallel_) {
+    convert(queued_, done_);
+    queued_ = done_;
+    return;
+  }
+  if (done_ - queued_ < kRowsPerTask && done_ < height_) return;
+  const int from = queued_;
+  const int to = done_;
+  running_.append(QtConcurrent::run([this, from, to] { convert(from, to); }));
+  queued_ = done_;
+}
+
+void RowConverter::finish() {
+  if (bits_ && queued_ < done_) convert(queued_, done_);
+  queued_ = done_;
+  // A batch still queued is taken off the pool and run here.
+  for (QFuture<void>& future : running_) future.waitForFinished();
+  running_.clear();
 }
 
 std::shared_ptr<const SrgbConversion> conversionToSrgb(const ColourSource& source) {
@@ -256,12 +305,8 @@ std::shared_ptr<const SrgbConversion> conversionToSrgb(const ColourSource& sourc
   if (profile && srgb && cmsGetColorSpace(profile.get()) == spaceOf(source.samples) &&
       usableClass(cmsGetDeviceClass(profile.get())) &&
       !isSrgbEquivalent(profile.get(), srgb.get())) {
-    // Alpha, where the pixels have it, is copied as it is; grey and CMYK
-    // have none to copy.
-    const cmsUInt32Number flags =
-        kFlags | (source.samples == SourceSamples::Rgb ? cmsFLAGS_COPY_ALPHA : 0);
     if (cmsHTRANSFORM transform = cmsCreateTransform(
-            profile.get(), inputFormat(source.samples), srgb.get(), kRgb32, kIntent, flags))
+            profile.get(), inputFormat(source.samples), srgb.get(), kRgb32, kIntent, kFlags))
       conversion.reset(new SrgbConversion(transform, source.samples));
   }
   kept.keep(source, conversion);

@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QFuture>
 #include <QImage>
+#include <QList>
 
 #include <memory>
 
@@ -31,6 +33,9 @@ class SrgbConversion {
   // Rows [fromRow, toRow) of image (RGB32 or ARGB32, not shared) in place;
   // alpha stays as it is, CMYK rows come out opaque.
   void apply(QImage& image, int fromRow, int toRow) const;
+  // The same for rows of 32-bit pixels stride bytes apart, from first: on
+  // disjoint rows, from several threads at once.
+  void apply(uchar* first, qsizetype stride, int width, int rows) const;
 
  private:
   friend std::shared_ptr<const SrgbConversion> conversionToSrgb(const ColourSource& source);
@@ -43,6 +48,39 @@ class SrgbConversion {
 // nothing to convert: no profile, one equivalent to sRGB, one lcms cannot
 // use, or one whose colour space is not the samples'.
 std::shared_ptr<const SrgbConversion> conversionToSrgb(const ColourSource& source);
+
+// Converts an image's rows as a decoder fills them. For a large image each
+// batch runs on the shared thread pool while the decoder goes on with the
+// next rows, so that the conversion adds little to the decode's time; what no
+// pool thread has begun by finish() the caller converts itself.
+class RowConverter {
+ public:
+  explicit RowConverter(const SrgbConversion* conversion) : conversion_(conversion) {}
+  ~RowConverter() { finish(); }
+  RowConverter(const RowConverter&) = delete;
+  RowConverter& operator=(const RowConverter&) = delete;
+
+  bool converts() const { return conversion_ != nullptr; }
+  // The image about to be filled (not shared, not reallocated until finish()).
+  void start(QImage& image);
+  // The rows above toRow are decoded.
+  void rowsDone(int toRow);
+  // Returns once every row passed is converted.
+  void finish();
+
+ private:
+  void convert(int fromRow, int toRow) const;
+
+  const SrgbConversion* conversion_;
+  uchar* bits_ = nullptr;
+  qsizetype stride_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+  bool parallel_ = false;
+  int queued_ = 0;  // rows handed on so far
+  int done_ = 0;    // rows decoded so far
+  QList<QFuture<void>> running_;
+};
 
 // The whole image, when the source needs a conversion.
 void convertToSrgb(QImage& image, const ColourSource& source);

@@ -335,10 +335,11 @@ void cmykToRgb(QImage& image, int fromRow, int toRow, bool inverted) {
   }
 }
 
-// Fills image with the decode, converted to sRGB a batch of rows at a time
-// while they are fresh in the cache; on a failure after some rows came out,
-// keeps them and leaves the rest black.
-bool decompress(Decompressor& d, QSize target, const SrgbConversion* conversion, QImage& image,
+// Fills image with the decode, handing each batch of rows to the converter
+// (which the caller finishes, on every path); on a failure after some rows
+// came out, keeps them and leaves the rest black. CMYK without a conversion
+// is turned into RGB here.
+bool decompress(Decompressor& d, QSize target, RowConverter& converter, QImage& image,
                 int& rowsDone) {
   jpeg_decompress_struct& cinfo = d.cinfo;
   if (setjmp(d.error.jump)) {
@@ -356,6 +357,7 @@ bool decompress(Decompressor& d, QSize target, const SrgbConversion* conversion,
   jpeg_start_decompress(&cinfo);
   image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
   if (image.isNull()) return false;
+  converter.start(image);
   int flatFrom = -1;
   while (cinfo.output_scanline < cinfo.output_height) {
     JSAMPROW rows[kRowBatch];
@@ -364,8 +366,8 @@ bool decompress(Decompressor& d, QSize target, const SrgbConversion* conversion,
     for (int i = 0; i < count; ++i) rows[i] = image.scanLine(first + i);
     const int got = int(jpeg_read_scanlines(&cinfo, rows, JDIMENSION(count)));
     if (got == 0) break;  // cannot happen without a suspending source; never spin
-    if (conversion)
-      conversion->apply(image, first, first + got);
+    if (converter.converts())
+      converter.rowsDone(first + got);
     else if (d.isCmyk())
       cmykToRgb(image, first, first + got, cinfo.saw_Adobe_marker);
     rowsDone = first + got;
@@ -375,6 +377,7 @@ bool decompress(Decompressor& d, QSize target, const SrgbConversion* conversion,
     if (dataEnded(d) && !jpeg_has_multiple_scans(&cinfo)) {
       if (flatFrom < 0) flatFrom = rowsDone + 3 * kBlockRows * cinfo.max_v_samp_factor;
       if (rowsDone > flatFrom) {
+        converter.finish();  // the row copied down is converted already
         for (int y = rowsDone; y < image.height(); ++y)
           std::memcpy(image.scanLine(y), image.constScanLine(rowsDone - 1),
                       size_t(image.bytesPerLine()));
@@ -399,8 +402,11 @@ QImage decodeWithLayout(Decompressor& d, QSize atLeast, const JpegLayout& layout
           : nullptr;
   QImage image;
   int rowsDone = 0;
-  if (!decompress(d, orientedSize(atLeast, layout.orientation), conversion.get(), image, rowsDone))
-    return {};
+  RowConverter converter(conversion.get());
+  const bool decoded =
+      decompress(d, orientedSize(atLeast, layout.orientation), converter, image, rowsDone);
+  converter.finish();
+  if (!decoded) return {};
   return applyOrientation(image, layout.orientation);
 }
 
@@ -414,8 +420,11 @@ QImage decodeJpeg(QByteArrayView bytes, QSize atLeast) {
   const std::shared_ptr<const SrgbConversion> conversion = conversionToSrgb(coloursOf(d, exif));
   QImage image;
   int rowsDone = 0;
-  if (!decompress(d, orientedSize(atLeast, orientation), conversion.get(), image, rowsDone))
-    return {};
+  RowConverter converter(conversion.get());
+  const bool decoded =
+      decompress(d, orientedSize(atLeast, orientation), converter, image, rowsDone);
+  converter.finish();
+  if (!decoded) return {};
   return applyOrientation(image, orientation);
 }
 

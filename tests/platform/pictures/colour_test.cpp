@@ -116,6 +116,8 @@ class ColourTest : public QObject {
   void linearGreysShowLighter_data();
   void linearGreysShowLighter();
   void alphaStaysAsStored();
+  void cutShortKeepsTheColoursDecoded_data();
+  void cutShortKeepsTheColoursDecoded();
   void srgbAndUntaggedStayAsTheyWere_data();
   void srgbAndUntaggedStayAsTheyWere();
   void badDescriptionsReadAsUntagged_data();
@@ -160,6 +162,11 @@ void ColourTest::taggedPicturesShowTheirColours_data() {
       tagged("jpeg cmyk, chunks out of order",
              withSegments(jpegBytes(chart, cmykJpeg(inks, true, {})), iccSegments(press, 40000, true)));
   }
+  // Large enough that a full decode converts its rows on other threads.
+  const QImage large = colourChart(QSize(2048, 1024));
+  tagged("jpeg adobe rgb 2048 x 1024", jpegBytes(encodedFromSrgb(large, adobe), taggedJpeg(adobe)));
+  tagged("jpeg cmyk 2048 x 1024",
+         jpegBytes(large, cmykJpeg(inksFromSrgb(large, press, true), true, press)));
   tagged("png adobe rgb", pngBytes(inAdobe, taggedPng(PNG_COLOR_TYPE_RGB, 8, adobe)));
   tagged("png adobe rgb 16", pngBytes(inAdobe, taggedPng(PNG_COLOR_TYPE_RGB, 16, adobe)));
   tagged("png adobe rgb palette", pngBytes(inAdobe, taggedPng(PNG_COLOR_TYPE_PALETTE, 8, adobe)));
@@ -243,6 +250,35 @@ void ColourTest::alphaStaysAsStored() {
   QVERIFY(preview.hasAlphaChannel());
   const QList<QColor> reduced = chartSamples(preview.convertToFormat(QImage::Format_ARGB32));
   QVERIFY2(largestDifference(reduced, chartColours()) <= kTolerance, qPrintable(describe(reduced)));
+}
+
+void ColourTest::cutShortKeepsTheColoursDecoded_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  const QImage large = colourChart(QSize(2048, 1024));
+  const QByteArray adobe = adobeRgbTestProfile();
+  const QByteArray press = cmykTestProfile();
+  const QByteArray rgb = jpegBytes(encodedFromSrgb(large, adobe), taggedJpeg(adobe));
+  const QByteArray cmyk = jpegBytes(large, cmykJpeg(inksFromSrgb(large, press, false), false, press));
+  // Past the header, six tenths into the scan.
+  const auto cut = [](const QByteArray& jpeg) {
+    const qsizetype header = jpegHeaderOf(jpeg).size();
+    return jpeg.left(header + (jpeg.size() - header) * 6 / 10);
+  };
+  QTest::newRow("adobe rgb") << cut(rgb);
+  QTest::newRow("cmyk") << cut(cmyk);
+}
+
+// The rows before the data ends are in their colours, the rest as the last
+// row decoded; the same from bytes and from a device.
+void ColourTest::cutShortKeepsTheColoursDecoded() {
+  QFETCH(QByteArray, bytes);
+  const QImage image = decodePicture(bytes);
+  QCOMPARE(image.size(), QSize(2048, 1024));
+  const QList<QColor> top = chartSamples(image).first(4);
+  QVERIFY2(largestDifference(top, chartColours().first(4)) <= kTolerance, qPrintable(describe(top)));
+  const QRgb last = image.pixel(100, image.height() - 1);
+  QVERIFY(qAlpha(last) == 255);
+  QCOMPARE(decodeFromDevice(bytes, QSize(), readHeader(bytes)), image);
 }
 
 void ColourTest::srgbAndUntaggedStayAsTheyWere_data() {
@@ -481,14 +517,15 @@ void ColourTest::decodesOnManyThreadsAgree() {
       jpegBytes(chart, cmykJpeg(inksFromSrgb(chart, press, true), true, press)),
       pngBytes(encodedFromSrgb(chart, proPhotoTestProfile()),
                taggedPng(PNG_COLOR_TYPE_RGB, 8, proPhotoTestProfile())),
-      withExif(jpegBytes(encodedFromSrgb(chart, adobe)), {}, 0, 65535, "R03")};
+      withExif(jpegBytes(encodedFromSrgb(chart, adobe)), {}, 0, 65535, "R03"),
+      jpegBytes(encodedFromSrgb(colourChart(QSize(1024, 512)), adobe), taggedJpeg(adobe))};
   QList<int> jobs;
   for (int i = 0; i < 64; ++i) jobs << i;
   const QList<QImage> decoded = QtConcurrent::blockingMapped(jobs, [&](int i) {
-    return decodePicture(files[i % files.size()], i % 2 ? kPreview : kThumbnail);
+    return decodePicture(files[i % files.size()], i % 2 ? QSize() : kThumbnail);
   });
   for (int i = 0; i < jobs.size(); ++i)
-    QCOMPARE(decoded[i], decodePicture(files[i % files.size()], i % 2 ? kPreview : kThumbnail));
+    QCOMPARE(decoded[i], decodePicture(files[i % files.size()], i % 2 ? QSize() : kThumbnail));
 }
 
 QTEST_GUILESS_MAIN(ColourTest)
