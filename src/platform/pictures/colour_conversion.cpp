@@ -61,6 +61,7 @@ constexpr float kCurveToleranceLevels = 0.5f;
 
 // A gamma beyond these is no picture's.
 constexpr double kLeastEncodingGamma = 0.05;
+// How near 1/2.2 a gamma, and sRGB's a white and primaries, are taken as sRGB.
 constexpr double kSrgbGammaTolerance = 0.01;
 constexpr double kChromaticityTolerance = 0.001;
 constexpr Chromaticities kSrgbChromaticities{0.3127, 0.3290, 0.64, 0.33, 0.30, 0.60, 0.15, 0.06};
@@ -362,7 +363,9 @@ QByteArray adobeRgbProfile() {
 }
 
 bool exifMarksAdobeRgb(QByteArrayView exifBlock) {
-  if (!isExifPayload(exifBlock)) return false;
+  // The index is written as its letters, so a block without them need not be
+  // parsed: nearly every camera file's header read is spared libexif.
+  if (!isExifPayload(exifBlock) || !exifBlock.contains(QByteArrayView("R03"))) return false;
   ExifData* data = exif_data_new();
   if (!data) return false;
   // Read as written: the fix-ups would add tags the camera did not write.
