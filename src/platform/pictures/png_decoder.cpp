@@ -91,8 +91,8 @@ bool readHeader(Reader& r) {
                             png_get_image_height(r.png, r.info));
 }
 
-// The colours the chunks read so far describe; the first of a profile, the
-// sRGB chunk, and a gamma with primaries says it.
+// The colours the chunks before the pixels describe: a profile comes first,
+// then the sRGB chunk, then a gamma with primaries (else sRGB's).
 ColourSource coloursOf(const Reader& r) {
   ColourSource colours;
   colours.samples = png_get_color_type(r.png, r.info) & PNG_COLOR_MASK_COLOR ? SourceSamples::Rgb
@@ -146,7 +146,7 @@ bool readRows(Reader& r, std::vector<png_bytep>& rows) {
   return true;
 }
 
-StoredPng decodeRead(Reader& r) {
+StoredPng decodeAfterHeader(Reader& r) {
   StoredPng stored;
   stored.colours = coloursOf(r);
   const std::optional<bool> alpha = requestRgb32(r);
@@ -165,7 +165,7 @@ StoredPng decodeRead(Reader& r) {
 StoredPng decodeStoredPng(QByteArrayView bytes) {
   for (const bool withoutColours : {false, true}) {
     Reader r(bytes, withoutColours);
-    if (readHeader(r)) return decodeRead(r);
+    if (readHeader(r)) return decodeAfterHeader(r);
   }
   return {};
 }
