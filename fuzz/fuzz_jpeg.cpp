@@ -1,3 +1,4 @@
+#include "platform/pictures/colour_profile.h"
 #include "platform/pictures/jpeg_decoder.h"
 
 #include <QBuffer>
@@ -16,5 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   device.open(QIODevice::ReadOnly);
   const yyf::JpegLayout layout = yyf::readJpegLayout(device);
   if (device.seek(0)) yyf::decodeJpeg(device, QSize(1, 1), layout);
+  // The segment walk for documents, over exactly the bytes given.
+  yyf::jpegSourceProfile(bytes);
   return 0;
 }

@@ -1,7 +1,9 @@
 // Writes small valid pictures of every variant as starting corpora:
 // fuzz_seeds <dir> makes <dir>/jpeg, png, qt_readers and header.
 
+#include "colour_fixtures.h"
 #include "picture_fixtures.h"
+#include "support/exif_fixture.h"
 
 #include <QDir>
 
@@ -31,6 +33,21 @@ int main(int argc, char** argv) {
   put("png", pngBytes(image, {PNG_COLOR_TYPE_RGB, 16, false, true}));
   put("qt_readers", gifBytes({image, image.mirrored()}, 1));
   for (int bits : {1, 4, 8, 16, 24, 32}) put("qt_readers", bmpBytes(image, bits, bits == 8));
+  // Colours described: an ICC profile in APP2 or iCCP, EXIF's Adobe RGB, a gamma.
+  const QByteArray adobe = adobeRgbTestProfile();
+  JpegOptions tagged{JpegKind::Colour, 80};
+  tagged.iccProfile = adobe;
+  put("jpeg", jpegBytes(image, tagged));
+  put("jpeg", withSegments(jpegBytes(image), iccSegment(adobe.left(300), 2, 2) +
+                                                 iccSegment(adobe.mid(300), 1, 2)));
+  put("jpeg", withExif(jpegBytes(image), {}, 0, 65535, "R03"));
+  PngOptions iccp{PNG_COLOR_TYPE_RGB, 8};
+  iccp.iccProfile = adobe;
+  put("png", pngBytes(image, iccp));
+  PngOptions linear{PNG_COLOR_TYPE_GRAY, 8};
+  linear.gamma = 1.0;
+  linear.chromaticities = {0.3127, 0.3290, 0.64, 0.33, 0.30, 0.60, 0.15, 0.06};
+  put("png", pngBytes(image, linear));
   // Files that claim far more than they hold.
   put("jpeg", progressiveWithScans(200, QSize(64, 64)));
   put("png", lyingPngChunk());

@@ -1,10 +1,14 @@
 // Files that claim far more than they hold, through the thumbnail path the scan uses, against
-// as many honest small photos; and the peak memory of the thumbnails of a folder of progressive
-// camera JPEGs under the thumbnail budget:
+// as many honest small photos; the peak memory of the thumbnails of a folder of progressive
+// camera JPEGs under the thumbnail budget; and what converting a 24 MP Adobe RGB photo's preview
+// decode to sRGB costs:
 //   bench_decoding [--runs N] [--photos N] <corpus-dir>
 // Every time is the median of N runs (3 unless told).
 
 #include "browse/thumbnail.h"
+#include "platform/pictures/colour_conversion.h"
+#include "platform/pictures/colour_profile.h"
+#include "platform/pictures/picture_decoder.h"
 
 #include "picture_fixtures.h"
 #include "support/photo_generator.h"
@@ -17,7 +21,9 @@
 #include <QTemporaryDir>
 #include <QtConcurrent>
 
+#include <chrono>
 #include <cstdio>
+#include <vector>
 
 #include <unistd.h>
 
@@ -28,6 +34,9 @@ namespace {
 
 constexpr int kEach = 64;
 const QSize kPanel(80, 80);
+// A preview panel of about a third of a screen: a 6000 x 4000 photo decodes at 1/4.
+const QSize kPreview(1000, 667);
+constexpr int kColourRuns = 15;
 
 // The thumbnails of the files as the scan makes them, on all cores, from an empty shared cache
 // (so that no run finds what an earlier one stored).
@@ -78,6 +87,64 @@ QStringList progressivePhotos(const QString& corpus, int count) {
     return path;
   });
   return paths.contains(QString()) ? QStringList() : QStringList(paths);
+}
+
+// The preview-size decode of one camera photo, 24 MP with an EXIF block, tagged in turn: Adobe
+// RGB against the same file untagged, and the untagged one against libjpeg's own decode at the
+// same scale, to show that an untagged file pays nothing for colour.
+bool colourFigures(int runs) {
+  const QImage photo = photoLike(QSize(6000, 4000), 24);
+  // Quality 96 and 4:2:2, as cameras write their finest JPEGs, with an EXIF block.
+  testing::JpegOptions camera{testing::JpegKind::Colour, 96};
+  camera.lumaSampling = QSize(2, 1);
+  camera.orientation = 1;
+  const QByteArray untagged = testing::jpegBytes(photo, camera);
+  camera.iccProfile = adobeRgbProfile();
+  const QByteArray adobe = testing::jpegBytes(photo, camera);
+  camera.iccProfile = srgbProfile();
+  const QByteArray srgb = testing::jpegBytes(photo, camera);
+  if (untagged.isEmpty() || adobe.isEmpty() || srgb.isEmpty()) return false;
+  const QImage tagged = decodePicture(adobe, kPreview);
+  const QImage plain = decodePicture(untagged, kPreview);
+  if (tagged.isNull() || tagged.size() != plain.size() || tagged == plain) return false;
+
+  section(QStringLiteral("decoding: colour conversion of a preview-size decode"));
+  note(QStringLiteral("6000 x 4000 photo-like JPEG, quality 96, 4:2:2, EXIF block, %1 MB; preview "
+                      "%2 x %3 decodes at %4 x %5; median of %6 runs, alternated")
+           .arg(adobe.size() / 1e6, 0, 'f', 1)
+           .arg(kPreview.width())
+           .arg(kPreview.height())
+           .arg(tagged.width())
+           .arg(tagged.height())
+           .arg(runs));
+  // Alternated, so that a change in the machine's load falls on both alike.
+  std::vector<double> adobeMs, untaggedMs, srgbMs, libjpegMs, adobeCpuMs, untaggedCpuMs;
+  const auto time = [](std::vector<double>& times, std::vector<double>* cpu, auto&& work) {
+    const double cpuStart = processCpuMs();
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    times.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    if (cpu) cpu->push_back(processCpuMs() - cpuStart);
+  };
+  for (int i = 0; i < runs; ++i) {
+    time(adobeMs, &adobeCpuMs, [&] { decodePicture(adobe, kPreview); });
+    time(untaggedMs, &untaggedCpuMs, [&] { decodePicture(untagged, kPreview); });
+    time(srgbMs, nullptr, [&] { decodePicture(srgb, kPreview); });
+    time(libjpegMs, nullptr, [&] { testing::libjpegDecode(untagged, 2); });
+  }
+  const double adobeTime = median(adobeMs), untaggedTime = median(untaggedMs);
+  compare(QStringLiteral("Adobe RGB-tagged, converted to sRGB"), adobeTime,
+          QStringLiteral("the same photo untagged"), untaggedTime, "ms", Aim::atMost(1.1));
+  compare(QStringLiteral("  its processor time, all threads"), median(adobeCpuMs),
+          QStringLiteral("the same photo untagged"), median(untaggedCpuMs), "ms",
+          Aim::info("the conversion runs beside the decode"));
+  compare(QStringLiteral("sRGB-tagged"), median(srgbMs), QStringLiteral("the same photo untagged"),
+          untaggedTime, "ms", Aim::info("1.0 = no cost"));
+  compare(QStringLiteral("untagged"), untaggedTime,
+          QStringLiteral("libjpeg's own decode at 1/4, no colour"), median(libjpegMs), "ms",
+          Aim::info("1.0 = no cost"));
+  return true;
 }
 
 }  // namespace
@@ -166,5 +233,9 @@ int main(int argc, char** argv) {
            .arg(QThread::idealThreadCount())
            .arg(memory.wallMs / 1000, 0, 'f', 1));
   figure("peak RSS, thumbnails of the progressive photos", peakKb / 1024.0, "MB", Aim::below(200));
+  if (!colourFigures(std::max(runs, kColourRuns))) {
+    std::fprintf(stderr, "the colour decodes failed\n");
+    return 1;
+  }
   return 0;
 }

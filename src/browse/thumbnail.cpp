@@ -140,7 +140,7 @@ QImage makeThumbnail(const ThumbnailRequest& request) {
   // A JPEG is read no further than its header when its EXIF block holds a
   // thumbnail of the right shape and about the size drawn.
   if (header.format == PictureFormat::Jpeg) {
-    const QImage embedded = exifThumbnail(header.jpeg.exif);
+    const QImage embedded = exifThumbnail(header.jpeg.exif, header.jpeg.colours);
     if (!embedded.isNull() && sameShape(embedded.size(), header.size) &&
         embedded.width() * 10 >= device.width() * 9)
       return renderPicture(embedded, header.size, panel, request.background, ratio);

@@ -1,5 +1,6 @@
 #include "platform/pictures/jpeg_decoder.h"
 
+#include "platform/pictures/colour_conversion.h"
 #include "platform/pictures/exif_orientation.h"
 #include "platform/pictures/jpeg_coefficients.h"
 #include "platform/pictures/picture_limits.h"
@@ -8,6 +9,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <jerror.h>
@@ -242,10 +244,14 @@ struct Decompressor {
   }
 };
 
-// Reads the markers up to the first scan, keeping EXIF segments when asked.
-bool readHeader(Decompressor& d, bool keepExif) {
+// Reads the markers up to the first scan, keeping the EXIF and ICC profile
+// segments when asked.
+bool readHeader(Decompressor& d, bool keepMarkers) {
   if (setjmp(d.error.jump)) return false;
-  if (keepExif) jpeg_save_markers(&d.cinfo, JPEG_APP0 + 1, 0xFFFF);
+  if (keepMarkers) {
+    jpeg_save_markers(&d.cinfo, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_save_markers(&d.cinfo, JPEG_APP0 + 2, 0xFFFF);
+  }
   jpeg_read_header(&d.cinfo, TRUE);
   d.source.headerDone = true;
   int64_t blocks = 0;
@@ -264,11 +270,29 @@ QByteArrayView exifPayloadOf(const jpeg_decompress_struct& cinfo) {
   return {};
 }
 
+bool readIccProfile(Decompressor& d, JOCTET** data, unsigned int* length) {
+  if (setjmp(d.error.jump)) return false;
+  return jpeg_read_icc_profile(&d.cinfo, data, length);
+}
+
+// The colours of the samples, from the segments the header read kept: chunks
+// that do not join leave the file untagged.
+ColourSource coloursOf(Decompressor& d, QByteArrayView exif) {
+  JOCTET* data = nullptr;
+  unsigned int length = 0;
+  QByteArray profile;
+  if (readIccProfile(d, &data, &length) && data)
+    profile = QByteArray(reinterpret_cast<const char*>(data), qsizetype(length));
+  std::free(data);
+  return jpegColours(std::move(profile), exif, d.cinfo.num_components, d.cinfo.saw_Adobe_marker);
+}
+
 JpegLayout layoutOf(Decompressor& d) {
   JpegLayout layout;
   layout.stored = QSize(int(d.cinfo.image_width), int(d.cinfo.image_height));
   layout.exif = exifPayloadOf(d.cinfo).toByteArray();
   layout.orientation = exifOrientationFromApp1(layout.exif);
+  layout.colours = coloursOf(d, layout.exif);
   layout.multiScan = jpeg_has_multiple_scans(&d.cinfo);
   for (int c = 0; c < d.cinfo.num_components; ++c)
     layout.sampling << QSize(d.cinfo.comp_info[c].h_samp_factor,
@@ -311,9 +335,12 @@ void cmykToRgb(QImage& image, int fromRow, int toRow, bool inverted) {
   }
 }
 
-// Fills image with the decode; on a failure after some rows came out, keeps
-// them and leaves the rest black.
-bool decompress(Decompressor& d, QSize target, QImage& image, int& rowsDone) {
+// Fills image with the decode, handing each batch of rows to the converter
+// (which the caller finishes, on every path); on a failure after some rows
+// came out, keeps them and leaves the rest black. CMYK without a conversion
+// is turned into RGB here.
+bool decompress(Decompressor& d, QSize target, RowConverter& converter, QImage& image,
+                int& rowsDone) {
   jpeg_decompress_struct& cinfo = d.cinfo;
   if (setjmp(d.error.jump)) {
     if (rowsDone == 0) return false;
@@ -330,6 +357,7 @@ bool decompress(Decompressor& d, QSize target, QImage& image, int& rowsDone) {
   jpeg_start_decompress(&cinfo);
   image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
   if (image.isNull()) return false;
+  converter.start(image);
   int flatFrom = -1;
   while (cinfo.output_scanline < cinfo.output_height) {
     JSAMPROW rows[kRowBatch];
@@ -338,7 +366,10 @@ bool decompress(Decompressor& d, QSize target, QImage& image, int& rowsDone) {
     for (int i = 0; i < count; ++i) rows[i] = image.scanLine(first + i);
     const int got = int(jpeg_read_scanlines(&cinfo, rows, JDIMENSION(count)));
     if (got == 0) break;  // cannot happen without a suspending source; never spin
-    if (d.isCmyk()) cmykToRgb(image, first, first + got, cinfo.saw_Adobe_marker);
+    if (converter.converts())
+      converter.rowsDone(first + got);
+    else if (d.isCmyk())
+      cmykToRgb(image, first, first + got, cinfo.saw_Adobe_marker);
     rowsDone = first + got;
     // Every row a single-scan file gives past its data is the same flat grey:
     // a few bytes claiming a huge picture must not cost a decode of it all.
@@ -346,6 +377,7 @@ bool decompress(Decompressor& d, QSize target, QImage& image, int& rowsDone) {
     if (dataEnded(d) && !jpeg_has_multiple_scans(&cinfo)) {
       if (flatFrom < 0) flatFrom = rowsDone + 3 * kBlockRows * cinfo.max_v_samp_factor;
       if (rowsDone > flatFrom) {
+        converter.finish();  // the row copied down is converted already
         for (int y = rowsDone; y < image.height(); ++y)
           std::memcpy(image.scanLine(y), image.constScanLine(rowsDone - 1),
                       size_t(image.bytesPerLine()));
@@ -363,9 +395,18 @@ QImage decodeWithLayout(Decompressor& d, QSize atLeast, const JpegLayout& layout
   if (!readHeader(d, false) ||
       QSize(int(d.cinfo.image_width), int(d.cinfo.image_height)) != layout.stored)
     return {};
+  // The layout's colours serve only samples of the kind they were read for.
+  const std::shared_ptr<const SrgbConversion> conversion =
+      layout.colours.samples == jpegSamples(d.cinfo.num_components, d.cinfo.saw_Adobe_marker)
+          ? conversionToSrgb(layout.colours)
+          : nullptr;
   QImage image;
   int rowsDone = 0;
-  if (!decompress(d, orientedSize(atLeast, layout.orientation), image, rowsDone)) return {};
+  RowConverter converter(conversion.get());
+  const bool decoded =
+      decompress(d, orientedSize(atLeast, layout.orientation), converter, image, rowsDone);
+  converter.finish();
+  if (!decoded) return {};
   return applyOrientation(image, layout.orientation);
 }
 
@@ -374,10 +415,16 @@ QImage decodeWithLayout(Decompressor& d, QSize atLeast, const JpegLayout& layout
 QImage decodeJpeg(QByteArrayView bytes, QSize atLeast) {
   Decompressor d(bytes);
   if (!readHeader(d, true)) return {};
-  const ExifOrientation orientation = exifOrientationFromApp1(exifPayloadOf(d.cinfo));
+  const QByteArrayView exif = exifPayloadOf(d.cinfo);
+  const ExifOrientation orientation = exifOrientationFromApp1(exif);
+  const std::shared_ptr<const SrgbConversion> conversion = conversionToSrgb(coloursOf(d, exif));
   QImage image;
   int rowsDone = 0;
-  if (!decompress(d, orientedSize(atLeast, orientation), image, rowsDone)) return {};
+  RowConverter converter(conversion.get());
+  const bool decoded =
+      decompress(d, orientedSize(atLeast, orientation), converter, image, rowsDone);
+  converter.finish();
+  if (!decoded) return {};
   return applyOrientation(image, orientation);
 }
 
@@ -411,6 +458,9 @@ qint64 jpegDecodeBytes(const JpegLayout& layout, QSize atLeast) {
   const int64_t output = outWidth * scaledSide(height, num) * 4;
   // The output image, and its turned copy.
   int64_t bytes = kJpegFixedWork + output * (layout.orientation == ExifOrientation::Normal ? 1 : 2);
+  // A conversion made for the profile: lcms's reading of it and its tables.
+  if (!layout.colours.profile.isEmpty())
+    bytes += layout.colours.profile.size() + kSrgbConversionBytes;
   for (const QSize& s : layout.sampling) {
     const int h = std::max(1, s.width());
     const int v = std::max(1, s.height());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/pictures/colour_conversion.h"
 #include "platform/pictures/exif_orientation.h"
 
 #include <QByteArray>
@@ -20,12 +21,16 @@ struct JpegLayout {
   // coefficient of the picture, whatever the output scale.
   bool multiScan = false;
   QList<QSize> sampling;  // per component, horizontal × vertical factor
+  // The samples' colours: the embedded profile, or one EXIF implies, as read
+  // (whether lcms can use it is told at the decode).
+  ColourSource colours;
 };
 
-// Decodes through libjpeg-turbo, turned upright by the EXIF orientation. With a
-// non-empty atLeast the smallest DCT scale whose upright result still covers
-// atLeast is used. Null when the data is no decodable JPEG; scan data cut
-// short still decodes, with the missing part grey.
+// Decodes through libjpeg-turbo, turned upright by the EXIF orientation and
+// converted to sRGB from the colours the file describes. With a non-empty
+// atLeast the smallest DCT scale whose upright result still covers atLeast
+// is used. Null when the data is no decodable JPEG; scan data cut short
+// still decodes, with the missing part grey.
 QImage decodeJpeg(QByteArrayView bytes, QSize atLeast);
 // The same for a layout already read: the EXIF block is not parsed again, and
 // data whose frame differs from the layout gives null.

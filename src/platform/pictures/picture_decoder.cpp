@@ -1,6 +1,7 @@
 #include "platform/pictures/picture_decoder.h"
 
 #include "platform/files/file_io.h"
+#include "platform/pictures/colour_conversion.h"
 #include "platform/pictures/jpeg_decoder.h"
 #include "platform/pictures/picture_format.h"
 #include "platform/pictures/png_decoder.h"
@@ -46,6 +47,21 @@ QImage reduceToCover(const QImage& image, QSize atLeast) {
   return image.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+// Reduced first, so that only the pixels kept are converted.
+QImage decodePngToCover(QByteArrayView bytes, QSize atLeast) {
+  StoredPng png = decodeStoredPng(bytes);
+  QImage image = reduceToCover(png.image, atLeast);
+  png.image = QImage();  // the only reference left, so converting copies nothing
+  const auto conversion = conversionToSrgb(png.colours);
+  if (!conversion || image.isNull()) return image;
+  // Qt's smooth scaling leaves alpha premultiplied; lcms converts straight colours.
+  const QImage::Format format = image.format();
+  if (format == QImage::Format_ARGB32_Premultiplied) image.convertTo(QImage::Format_ARGB32);
+  conversion->apply(image, 0, image.height());
+  if (image.format() != format) image.convertTo(format);
+  return image;
+}
+
 QSize readQtFormatSize(QIODevice& device, PictureFormat format) {
   const qint64 start = device.pos();
   QByteArray prefix = device.peek(kQtHeaderPrefix);
@@ -84,7 +100,7 @@ QImage decodePicture(QByteArrayView bytes, QSize atLeast, const PictureHeader& h
     case PictureFormat::Jpeg:
       return decodeJpeg(bytes, atLeast, header.jpeg);
     case PictureFormat::Png:
-      return reduceToCover(decodePng(bytes), atLeast);
+      return decodePngToCover(bytes, atLeast);
     case PictureFormat::Gif:
     case PictureFormat::Bmp:
       return reduceToCover(decodeWithQt(bytes, qtFormatName(header.format)), atLeast);
@@ -128,6 +144,8 @@ qint64 PictureHeader::decodeBytes(QSize atLeast) const {
   if (palette) bytes += full / 4;
   // libpng's current and previous rows, at up to 16 bits per channel.
   if (format == PictureFormat::Png) bytes += 2 * (qint64(size.width()) * 8 + 1);
+  // A conversion made for its profile: lcms's reading of it and its tables.
+  if (!pngColours.profile.isEmpty()) bytes += pngColours.profile.size() + kSrgbConversionBytes;
   return bytes;
 }
 
@@ -147,6 +165,7 @@ PictureHeader readPictureHeader(QIODevice& device) {
       const PngHeader png = readPngHeader(device);
       header.size = png.size;
       header.alpha = png.alpha;
+      header.pngColours = png.colours;
       break;
     }
     case PictureFormat::Gif:

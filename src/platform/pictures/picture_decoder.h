@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 
+#include "platform/pictures/colour_conversion.h"
 #include "platform/pictures/jpeg_decoder.h"
 #include "platform/pictures/picture_format.h"
 
@@ -21,6 +22,7 @@ struct PictureHeader {
   bool alpha = false;
   bool palette = false;  // BMP: read at 8 bits per pixel or fewer, then converted
   JpegLayout jpeg;       // JPEG only
+  ColourSource pngColours;  // PNG only: what its chunks say of its colours
 
   // The memory a decode covering atLeast (empty = full size) takes at its
   // peak, the file's own bytes not counted.
@@ -33,7 +35,8 @@ struct PictureHeader {
 PictureHeader readPictureHeader(QIODevice& device);
 
 // Decodes JPEG, PNG, GIF or BMP, told apart by content, turned upright by a
-// JPEG's EXIF orientation. The result covers atLeast (upright): JPEG through
+// JPEG's EXIF orientation, in sRGB: a JPEG or PNG whose colours are
+// described otherwise is converted. The result covers atLeast (upright): JPEG through
 // the smallest DCT scale that does, other formats decoded whole and scaled
 // down when at least twice as large. Empty atLeast = full size. Null when the
 // bytes are no decodable picture or exceed the pixel cap.

@@ -14,6 +14,9 @@ namespace {
 
 constexpr png_alloc_size_t kMaxChunkBytes = 8 * 1024 * 1024;
 constexpr png_uint_32 kMaxAncillaryChunks = 1000;
+// The chunks that describe the colours, 4 letters and a NUL each.
+constexpr png_byte kColourChunks[] = "iCCP\0sRGB\0gAMA\0cHRM";
+constexpr int kColourChunkCount = 4;
 
 struct Input {
   QByteArrayView bytes;
@@ -44,7 +47,10 @@ struct Reader {
   png_structp png = nullptr;
   png_infop info = nullptr;
 
-  Reader() {
+  // libpng refuses a picture whose colour chunks it finds wrong (a broken
+  // profile, a gamma that contradicts the sRGB chunk); read again without
+  // them, such a picture shows as untagged.
+  explicit Reader(bool withoutColours) {
     png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOut, stayQuiet);
     if (!png) return;
     info = png_create_info_struct(png);
@@ -55,9 +61,15 @@ struct Reader {
     png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
     png_set_chunk_cache_max(png, kMaxAncillaryChunks);
     png_set_chunk_malloc_max(png, kMaxChunkBytes);
+    if (withoutColours)
+      png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kColourChunks, kColourChunkCount);
   }
-  explicit Reader(QByteArrayView bytes) : Reader() { input.bytes = bytes; }
-  explicit Reader(QIODevice& device) : Reader() { input.device = &device; }
+  Reader(QByteArrayView bytes, bool withoutColours) : Reader(withoutColours) {
+    input.bytes = bytes;
+  }
+  Reader(QIODevice& device, bool withoutColours) : Reader(withoutColours) {
+    input.device = &device;
+  }
   ~Reader() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;
@@ -77,6 +89,32 @@ bool readHeader(Reader& r) {
   png_read_info(r.png, r.info);
   return pictureSizeAllowed(png_get_image_width(r.png, r.info),
                             png_get_image_height(r.png, r.info));
+}
+
+// The colours the chunks before the pixels describe: a profile comes first,
+// then the sRGB chunk, then a gamma with primaries (else sRGB's).
+ColourSource coloursOf(const Reader& r) {
+  ColourSource colours;
+  colours.samples = png_get_color_type(r.png, r.info) & PNG_COLOR_MASK_COLOR ? SourceSamples::Rgb
+                                                                             : SourceSamples::Grey;
+  png_charp name = nullptr;
+  int compression = 0;
+  png_bytep profile = nullptr;
+  png_uint_32 length = 0;
+  if (png_get_iCCP(r.png, r.info, &name, &compression, &profile, &length) && profile &&
+      length > 0) {
+    colours.profile = QByteArray(reinterpret_cast<const char*>(profile), qsizetype(length));
+    return colours;
+  }
+  int intent = 0;
+  double gamma = 0;
+  if (png_get_sRGB(r.png, r.info, &intent) || !png_get_gAMA(r.png, r.info, &gamma)) return colours;
+  Chromaticities c{};
+  const bool primaries =
+      png_get_cHRM(r.png, r.info, &c.whiteX, &c.whiteY, &c.redX, &c.redY, &c.greenX, &c.greenY,
+                   &c.blueX, &c.blueY) != 0;
+  colours.profile = gammaProfile(gamma, primaries ? &c : nullptr, colours.samples);
+  return colours;
 }
 
 // Asks libpng for 8-bit rows in QImage's 32-bit layout; tells whether they
@@ -108,24 +146,44 @@ bool readRows(Reader& r, std::vector<png_bytep>& rows) {
   return true;
 }
 
-}  // namespace
-
-QImage decodePng(QByteArrayView bytes) {
-  Reader r(bytes);
-  if (!readHeader(r)) return {};
+StoredPng decodeAfterHeader(Reader& r) {
+  StoredPng stored;
+  stored.colours = coloursOf(r);
   const std::optional<bool> alpha = requestRgb32(r);
   if (!alpha || png_get_rowbytes(r.png, r.info) != size_t(r.size().width()) * 4) return {};
   QImage image(r.size(), *alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   if (image.isNull()) return {};
   std::vector<png_bytep> rows(size_t(image.height()));
   for (int y = 0; y < image.height(); ++y) rows[size_t(y)] = image.scanLine(y);
-  return readRows(r, rows) ? image : QImage();
+  if (!readRows(r, rows)) return {};
+  stored.image = std::move(image);
+  return stored;
+}
+
+}  // namespace
+
+StoredPng decodeStoredPng(QByteArrayView bytes) {
+  for (const bool withoutColours : {false, true}) {
+    Reader r(bytes, withoutColours);
+    if (readHeader(r)) return decodeAfterHeader(r);
+  }
+  return {};
+}
+
+QImage decodePng(QByteArrayView bytes) {
+  StoredPng stored = decodeStoredPng(bytes);
+  convertToSrgb(stored.image, stored.colours);
+  return std::move(stored.image);
 }
 
 PngHeader readPngHeader(QIODevice& device) {
-  Reader r(device);
-  if (!readHeader(r)) return {};
-  return {r.size(), r.alpha()};
+  const qint64 start = device.pos();
+  for (const bool withoutColours : {false, true}) {
+    if (withoutColours && !device.seek(start)) break;
+    Reader r(device, withoutColours);
+    if (readHeader(r)) return {r.size(), r.alpha(), coloursOf(r)};
+  }
+  return {};
 }
 
 }  // namespace yyf

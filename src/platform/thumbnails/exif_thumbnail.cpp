@@ -1,7 +1,11 @@
 #include "platform/thumbnails/exif_thumbnail.h"
 
+#include "platform/pictures/colour_conversion.h"
 #include "platform/pictures/exif_orientation.h"
 #include "platform/pictures/picture_decoder.h"
+#include "platform/pictures/picture_format.h"
+
+#include <QBuffer>
 
 #include <libexif/exif-data.h>
 #include <libexif/exif-utils.h>
@@ -27,14 +31,25 @@ ExifOrientation orientationOf(ExifData* data) {
 
 }  // namespace
 
-QImage exifThumbnail(QByteArrayView exifBlock) {
+QImage exifThumbnail(QByteArrayView exifBlock, const ColourSource& pictureColours) {
   if (exifBlock.isEmpty()) return {};
   std::unique_ptr<ExifData, DataFree> data(exif_data_new_from_data(
       reinterpret_cast<const unsigned char*>(exifBlock.data()), unsigned(exifBlock.size())));
   if (!data || !data->data || data->size == 0) return {};
-  const QImage stored = decodePicture(
-      QByteArrayView(reinterpret_cast<const char*>(data->data), qsizetype(data->size)));
+  QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data->data),
+                                             qsizetype(data->size));
+  QBuffer device(&bytes);
+  device.open(QIODevice::ReadOnly);
+  const PictureHeader header = readPictureHeader(device);
+  QImage stored = decodePicture(bytes, QSize(), header);
   if (stored.isNull()) return {};
+  // One that names its own colours has been converted from them already, and
+  // a CMYK one has become RGB; where the thumbnail's colour space is not the
+  // picture's, no conversion is made.
+  if (header.format == PictureFormat::Jpeg && header.jpeg.colours.profile.isEmpty() &&
+      header.jpeg.colours.samples != SourceSamples::Cmyk &&
+      header.jpeg.colours.samples != SourceSamples::CmykInverted)
+    convertToSrgb(stored, {pictureColours.profile, header.jpeg.colours.samples});
   return applyOrientation(stored, orientationOf(data.get()));
 }
 

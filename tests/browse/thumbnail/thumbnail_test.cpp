@@ -1,7 +1,10 @@
 #include "browse/thumbnail.h"
 
+#include "platform/pictures/colour_fixtures.h"
 #include "platform/pictures/picture_decoder.h"
 #include "platform/pictures/picture_fixtures.h"
+#include "platform/thumbnails/thumbnail_cache.h"
+#include "support/exif_fixture.h"
 
 #include <QtTest>
 
@@ -218,6 +221,39 @@ class ThumbnailTest : public QObject {
         if (ratio == 1) QCOMPARE(made, renderThumbnail(bytes, kPanel, kButtonFace));
       }
     }
+  }
+
+  // A photo in Adobe RGB shows in its own colours, whether its thumbnail is
+  // decoded (and then stored in the shared cache, which holds sRGB) or taken
+  // from its EXIF block, whose thumbnail is in the photo's colours too.
+  void taggedPhotosShowAndAreCachedInSrgb() {
+    const QByteArray adobe = testing::adobeRgbTestProfile();
+    const QImage chart = testing::encodedFromSrgb(testing::colourChart(QSize(1024, 512)), adobe);
+    testing::JpegOptions tagged;
+    tagged.iccProfile = adobe;
+    const QByteArray photo = testing::jpegBytes(chart, tagged);
+    // Turned half round, to tell it from the photo's own decode.
+    const QByteArray embedded = testing::jpegBytes(testing::encodedFromSrgb(
+        testing::colourChart(QSize(160, 80)).mirrored(true, true), adobe));
+    QTemporaryDir dir;
+    QTemporaryDir cache;
+    const QString decoded = testing::writeFixture(dir.path(), "decoded.jpg", photo);
+    const QString withThumbnail =
+        testing::writeFixture(dir.path(), "exif.jpg", testing::withExif(photo, embedded, 0));
+    const QRect place = fitPicture(kPanel, chart.size());
+    QList<QColor> turned = testing::chartColours();
+    std::reverse(turned.begin(), turned.end());
+    for (const auto& [path, expected] :
+         {std::pair{decoded, testing::chartColours()}, std::pair{withThumbnail, turned}}) {
+      const QImage made = makeThumbnail({path, kPanel, kButtonFace, 1, cache.path()});
+      const QList<QColor> seen = testing::chartSamples(made.copy(place));
+      QVERIFY2(testing::largestDifference(seen, expected) <= 3, qPrintable(path));
+    }
+    const ThumbnailCache shared(cache.path());
+    const QImage stored(
+        shared.pathFor(ThumbnailCache::describe(decoded), ThumbnailCache::Kind::Normal));
+    QCOMPARE(stored.size(), QSize(128, 64));
+    QVERIFY(testing::largestDifference(testing::chartSamples(stored), testing::chartColours()) <= 3);
   }
 };
 

@@ -1,6 +1,7 @@
 // What a decode really allocates, counted at malloc, against what the header
 // prices it at; and crafted files that claim far more than they hold.
 
+#include "colour_fixtures.h"
 #include "picture_fixtures.h"
 
 #include "platform/pictures/picture_decoder.h"
@@ -134,6 +135,16 @@ void DecodeMemoryTest::priceCoversWhatTheDecodeTakes_data() {
   const QByteArray bmp24 = bmpBytes(photo, 24);
   const QImage flat = quadrantImage(QSize(1200, 800), {Qt::red, Qt::green, Qt::blue, Qt::white});
   const QByteArray gif = gifBytes({flat});
+  // Tagged pictures also make their conversion, the first time in the process.
+  JpegOptions adobe;
+  adobe.iccProfile = adobeRgbTestProfile();
+  const QByteArray adobeJpeg = jpegBytes(photo, adobe);
+  JpegOptions press{JpegKind::CmykAdobe};
+  press.iccProfile = cmykTestProfile();
+  const QByteArray pressJpeg = jpegBytes(photo, press);
+  PngOptions adobePngOptions;
+  adobePngOptions.iccProfile = adobeRgbTestProfile();
+  const QByteArray adobePng = pngBytes(photo, adobePngOptions);
   for (const QSize atLeast : {QSize(), QSize(160, 120), QSize(600, 400)}) {
     const QByteArray size = atLeast.isEmpty() ? QByteArray("full")
                                               : QByteArray::number(atLeast.width()) + "x" +
@@ -148,6 +159,9 @@ void DecodeMemoryTest::priceCoversWhatTheDecodeTakes_data() {
     QTest::addRow("bmp 8 %s", size.constData()) << bmp8 << atLeast;
     QTest::addRow("bmp 24 %s", size.constData()) << bmp24 << atLeast;
     QTest::addRow("gif %s", size.constData()) << gif << atLeast;
+    QTest::addRow("jpeg adobe rgb %s", size.constData()) << adobeJpeg << atLeast;
+    QTest::addRow("jpeg cmyk with a profile %s", size.constData()) << pressJpeg << atLeast;
+    QTest::addRow("png adobe rgb %s", size.constData()) << adobePng << atLeast;
   }
 }
 

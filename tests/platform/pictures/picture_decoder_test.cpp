@@ -150,47 +150,6 @@ QByteArray flipByte(QByteArray bytes, qsizetype at) {
   return bytes;
 }
 
-struct ReferenceError {
-  jpeg_error_mgr pub;
-  std::jmp_buf jump;
-};
-
-// libjpeg's own decode at scale num/8, every scan read, nothing guarded.
-QImage libjpegDecode(const QByteArray& bytes, unsigned num) {
-  jpeg_decompress_struct cinfo{};
-  ReferenceError error{};
-  cinfo.err = jpeg_std_error(&error.pub);
-  error.pub.error_exit = [](j_common_ptr c) {
-    std::longjmp(reinterpret_cast<ReferenceError*>(c->err)->jump, 1);
-  };
-  error.pub.output_message = [](j_common_ptr) {};
-  jpeg_create_decompress(&cinfo);
-  QImage image;
-  if (setjmp(error.jump) == 0) {
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()),
-                 static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&cinfo, TRUE);
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-    cinfo.out_color_space = JCS_EXT_BGRX;
-#else
-    cinfo.out_color_space = JCS_EXT_XRGB;
-#endif
-    cinfo.scale_num = num;
-    cinfo.scale_denom = 8;
-    jpeg_start_decompress(&cinfo);
-    image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
-    while (cinfo.output_scanline < cinfo.output_height) {
-      JSAMPROW row = image.scanLine(int(cinfo.output_scanline));
-      jpeg_read_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_decompress(&cinfo);
-  } else {
-    image = QImage();
-  }
-  jpeg_destroy_decompress(&cinfo);
-  return image;
-}
-
 }  // namespace
 
 class PictureDecoderTest : public QObject {

@@ -87,7 +87,14 @@ bool compress(jpeg_compress_struct& cinfo, JpegError& error, const QImage& image
   cinfo.arith_code = options.arithmetic ? TRUE : FALSE;
   if (options.progressive || options.kind == JpegKind::Progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
-  if (options.orientation) {
+  if (!options.exif.isEmpty())
+    jpeg_write_marker(&cinfo, JPEG_APP0 + 1,
+                      reinterpret_cast<const JOCTET*>(options.exif.constData()),
+                      unsigned(options.exif.size()));
+  if (!options.iccProfile.isEmpty())
+    jpeg_write_icc_profile(&cinfo, reinterpret_cast<const JOCTET*>(options.iccProfile.constData()),
+                           unsigned(options.iccProfile.size()));
+  if (options.orientation && options.exif.isEmpty()) {
     const QByteArray exif = exifPayload(options.orientation, options.bigEndianExif);
     jpeg_write_marker(&cinfo, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(exif.constData()),
                       unsigned(exif.size()));
@@ -99,6 +106,9 @@ bool compress(jpeg_compress_struct& cinfo, JpegError& error, const QImage& image
       const int r = qRed(in[x]), g = qGreen(in[x]), b = qBlue(in[x]);
       if (grey) {
         row[size_t(x)] = JSAMPLE(r);
+      } else if (cmyk && !options.cmykSamples.isEmpty()) {
+        const qsizetype at = (qsizetype(cinfo.next_scanline) * image.width() + x) * 4;
+        for (int i = 0; i < 4; ++i) row[size_t(x) * 4 + i] = JSAMPLE(options.cmykSamples[at + i]);
       } else if (cmyk) {
         // Ink amounts; an Adobe file stores them inverted.
         const int k = 255 - std::max({r, g, b});
@@ -194,6 +204,16 @@ bool writePng(png_structp png, png_infop info, const QImage& image, const PngOpt
     colour.blue = png_uint_16(qBlue(key) * max / 255);
     png_set_tRNS(png, info, nullptr, 0, &colour);
   }
+  if (!o.iccProfile.isEmpty())
+    png_set_iCCP(png, info, "profile", PNG_COMPRESSION_TYPE_BASE,
+                 reinterpret_cast<png_const_bytep>(o.iccProfile.constData()),
+                 png_uint_32(o.iccProfile.size()));
+  if (o.srgbChunk) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+  if (o.gamma > 0) png_set_gAMA(png, info, o.gamma);
+  if (o.chromaticities.size() == 8) {
+    const QList<double>& c = o.chromaticities;
+    png_set_cHRM(png, info, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
+  }
   png_write_info(png, info);
   const int channels = o.colorType == PNG_COLOR_TYPE_PALETTE      ? 1
                        : o.colorType == PNG_COLOR_TYPE_GRAY       ? 1
@@ -221,13 +241,13 @@ bool writePng(png_structp png, png_infop info, const QImage& image, const PngOpt
           break;
         case PNG_COLOR_TYPE_GRAY_ALPHA:
           putSample(row, i, sample(qRed(c)), o.bitDepth);
-          putSample(row, i + 1, sample(clear ? 0 : 255), o.bitDepth);
+          putSample(row, i + 1, sample(clear ? 0 : qAlpha(c)), o.bitDepth);
           break;
         default:
           putSample(row, i, sample(qRed(c)), o.bitDepth);
           putSample(row, i + 1, sample(qGreen(c)), o.bitDepth);
           putSample(row, i + 2, sample(qBlue(c)), o.bitDepth);
-          if (channels == 4) putSample(row, i + 3, sample(clear ? 0 : 255), o.bitDepth);
+          if (channels == 4) putSample(row, i + 3, sample(clear ? 0 : qAlpha(c)), o.bitDepth);
       }
     }
     pointers.push_back(row.data());
@@ -437,6 +457,50 @@ QByteArray gifWithScreen(int width, int height) {
   gif += QByteArray::fromHex("00000000 80 00 00 000000 ffffff");
   return withGifScreen(gif, width, height) +
          QByteArray::fromHex("2c 00000000 01000100 00 02 02 4401 00 3b");
+}
+
+namespace {
+
+struct ReferenceError {
+  jpeg_error_mgr pub;
+  std::jmp_buf jump;
+};
+
+}  // namespace
+
+QImage libjpegDecode(const QByteArray& bytes, unsigned num) {
+  jpeg_decompress_struct cinfo{};
+  ReferenceError error{};
+  cinfo.err = jpeg_std_error(&error.pub);
+  error.pub.error_exit = [](j_common_ptr c) {
+    std::longjmp(reinterpret_cast<ReferenceError*>(c->err)->jump, 1);
+  };
+  error.pub.output_message = [](j_common_ptr) {};
+  jpeg_create_decompress(&cinfo);
+  QImage image;
+  if (setjmp(error.jump) == 0) {
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                 static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&cinfo, TRUE);
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    cinfo.out_color_space = JCS_EXT_BGRX;
+#else
+    cinfo.out_color_space = JCS_EXT_XRGB;
+#endif
+    cinfo.scale_num = num;
+    cinfo.scale_denom = 8;
+    jpeg_start_decompress(&cinfo);
+    image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
+    while (cinfo.output_scanline < cinfo.output_height) {
+      JSAMPROW row = image.scanLine(int(cinfo.output_scanline));
+      jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+  } else {
+    image = QImage();
+  }
+  jpeg_destroy_decompress(&cinfo);
+  return image;
 }
 
 PictureHeader readHeader(QByteArray bytes) {

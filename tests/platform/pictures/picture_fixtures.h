@@ -34,6 +34,11 @@ struct JpegOptions {
   QSize lumaSampling{2, 2};  // against 1 × 1 for the others: 4:2:0; {1, 1} is 4:4:4
   int restartInterval = 0;   // in MCUs; 0 = none
   bool arithmetic = false;   // arithmetic coding instead of Huffman
+  QByteArray iccProfile{};   // embedded through jpeg_write_icc_profile
+  QByteArray exif{};         // an APP1 payload written as it is, in place of the orientation's
+  // CMYK kinds: the four inks of each pixel as stored, in place of the
+  // image's colours converted without a profile.
+  QByteArray cmykSamples{};
 };
 
 QByteArray jpegBytes(const QImage& image, const JpegOptions& options = {});
@@ -45,6 +50,10 @@ struct PngOptions {
   int bitDepth = 8;
   bool interlaced = false;
   bool transparentTopLeft = false;  // tRNS (or alpha 0) for the top-left colour
+  QByteArray iccProfile{};          // iCCP, through png_set_iCCP
+  bool srgbChunk = false;
+  double gamma = 0;                 // gAMA, as a file gamma (1/2.2 = 0.45455); 0 = none
+  QList<double> chromaticities{};   // cHRM: white, red, green and blue x, y; empty = none
 };
 
 // Grey types take the red channel; palette types list the distinct colours.
@@ -73,6 +82,10 @@ QByteArray lyingPngChunk();
 QByteArray withGifScreen(QByteArray gif, int width, int height);
 // 35 bytes: a logical screen of the given size holding one 1 × 1 frame.
 QByteArray gifWithScreen(int width, int height);
+
+// libjpeg's own decode at scale num/8 in QImage's RGB32 layout, every scan
+// read, nothing guarded: what the tool's decoder gives for an sRGB picture.
+QImage libjpegDecode(const QByteArray& bytes, unsigned num);
 
 // The header, and the picture, read from bytes through a device as a file is.
 PictureHeader readHeader(QByteArray bytes);
