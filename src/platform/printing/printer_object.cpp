@@ -1,6 +1,7 @@
 #include "platform/printing/printer_object.h"
 
 #include "platform/files/temp_folder.h"
+#include "platform/pictures/colour_profile.h"
 #include "platform/pictures/picture_decoder.h"
 #include "platform/pictures/picture_format.h"
 #include "platform/pictures/picture_store.h"
@@ -77,8 +78,9 @@ QString targetName(const QPrinter& printer) {
                                             : QDir::toNativeSeparators(printer.outputFileName());
 }
 
-// What a page carries of a picture: a JPEG that readers take as it stands goes as its own bytes,
-// turned upright by the page's matrix; anything else as its upright pixels.
+// What a page carries of a picture: a JPEG that readers take as it stands goes as its own bytes in
+// its own colour space, turned upright by the page's matrix; anything else as its upright pixels,
+// which the decoder gave in sRGB.
 PdfImage pageImage(const PictureStore::PageSource& source, bool inverted,
                    ExifOrientation& orientation) {
   PdfImage image;
@@ -87,6 +89,7 @@ PdfImage pageImage(const PictureStore::PageSource& source, bool inverted,
     JpegStream stream = scanJpegStream(source.bytes);
     if (stream.embeddable) {
       orientation = stream.orientation;
+      image.iccProfile = jpegSourceProfile(QByteArrayView(source.bytes).first(stream.headerBytes));
       image.jpeg = source.bytes;
       image.stream = std::move(stream);
       return image;

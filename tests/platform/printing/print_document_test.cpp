@@ -2,6 +2,7 @@
 // the user named: the photos' own bytes, lossless pixels, pages that land as drawn, copies, the
 // job's options, and nothing broken when a disk or the spooler fails.
 
+#include "colour_fixtures.h"
 #include "picture_fixtures.h"
 
 #include "platform/files/temp_folder.h"
@@ -54,8 +55,8 @@ QList<QByteArray> embeddedJpegs(const QString& pdf) {
   return images;
 }
 
-// The encodings pdfimages -list reports, one per image.
-QStringList encodings(const QString& pdf) {
+// A column of pdfimages -list, one entry per image: 5 the colour space, 8 the encoding.
+QStringList imageList(const QString& pdf, int column) {
   QProcess list;
   list.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
   list.waitForFinished();
@@ -63,9 +64,13 @@ QStringList encodings(const QString& pdf) {
   const QStringList lines = QString::fromUtf8(list.readAllStandardOutput()).split('\n');
   for (const QString& line : lines.mid(2)) {
     const QStringList fields = line.simplified().split(' ');
-    if (fields.size() > 8) result << fields[8];
+    if (fields.size() > 8) result << fields[column];
   }
   return result;
+}
+
+QStringList encodings(const QString& pdf) {
+  return imageList(pdf, 8);
 }
 
 bool qpdfCheckPasses(const QString& pdf) {
@@ -109,6 +114,8 @@ class PrintDocumentTest : public QObject {
   void jpegsReadersCannotTakeGoAsPixels_data();
   void jpegsReadersCannotTakeGoAsPixels();
   void pngPrintsLossless();
+  void picturesPrintInTheirColours_data();
+  void picturesPrintInTheirColours();
   void abortAfterPageTwoOfFive();
   void fileCarriesItsCopies_data();
   void fileCarriesItsCopies();
@@ -315,6 +322,57 @@ void PrintDocumentTest::pngPrintsLossless() {
           std::max(worst, channelDistance(page.pixel(rect.x() + 4 * x + 2, rect.y() + 4 * y + 2),
                                           picture.pixel(x, y)));
   QVERIFY2(worst <= 1, qPrintable(QString::number(worst)));
+}
+
+void PrintDocumentTest::picturesPrintInTheirColours_data() {
+  QTest::addColumn<QByteArray>("picture");
+  QTest::addColumn<QString>("space");     // of the image in the document, as pdfimages names it
+  QTest::addColumn<QString>("encoding");  // the same
+  const QImage chart = colourChart();
+  const QByteArray adobe = adobeRgbTestProfile();
+  const QByteArray proPhoto = proPhotoTestProfile();
+  const QByteArray press = cmykTestProfile();
+  const auto jpeg = [](const QByteArray& profile, JpegKind kind = JpegKind::Colour) {
+    JpegOptions options{kind, 98};
+    options.lumaSampling = {1, 1};
+    options.iccProfile = profile;
+    return options;
+  };
+  QTest::newRow("Adobe RGB JPEG") << jpegBytes(encodedFromSrgb(chart, adobe), jpeg(adobe)) << "icc"
+                                  << "jpeg";
+  QTest::newRow("ProPhoto RGB JPEG")
+      << jpegBytes(encodedFromSrgb(chart, proPhoto), jpeg(proPhoto)) << "icc"
+      << "jpeg";
+  QTest::newRow("untagged JPEG") << jpegBytes(chart, jpeg({})) << "rgb"
+                                 << "jpeg";
+  JpegOptions cmyk = jpeg(press, JpegKind::CmykAdobe);
+  cmyk.cmykSamples = inksFromSrgb(chart, press, true);
+  QTest::newRow("Adobe CMYK JPEG with a press profile") << jpegBytes(chart, cmyk) << "rgb"
+                                                        << "image";
+  PngOptions png;
+  png.iccProfile = adobe;
+  QTest::newRow("Adobe RGB PNG") << pngBytes(encodedFromSrgb(chart, adobe), png) << "rgb"
+                                 << "image";
+}
+
+// What a file says of its colours is what the page shows: a JPEG carries its profile (readers
+// apply it), other pictures go as the sRGB pixels the preview shows. Rendered back, the chart is
+// within 3 levels of its sRGB original.
+void PrintDocumentTest::picturesPrintInTheirColours() {
+  QFETCH(QByteArray, picture);
+  QFETCH(QString, space);
+  QFETCH(QString, encoding);
+  const int handle = load(QStringLiteral("chart"), picture);
+  QVERIFY(handle > 0);
+  const QRect rect(200, 200, kChartSize.width() * 2, kChartSize.height() * 2);
+  const QString pdf = printPages({handle}, rect);
+  QVERIFY(!pdf.isEmpty());
+  QVERIFY(qpdfCheckPasses(pdf));
+  QCOMPARE(imageList(pdf, 5), QStringList({space}));
+  QCOMPARE(encodings(pdf), QStringList({encoding}));
+  const QList<QColor> printed = chartSamples(PdfFile(pdf).render(1).copy(rect));
+  const int off = largestDifference(printed, chartColours());
+  QVERIFY2(off <= 3, qPrintable(QString::number(off)));
 }
 
 // The pages completely written before the abort go out, and no more.
