@@ -5,6 +5,7 @@
 #include "browse/selection.h"
 #include "core/main_window.h"
 #include "core/tool.h"
+#include "platform/printing/printer_object.h"
 #include "print/print_job.h"
 #include "settings/copies_and_options.h"
 #include "settings/margin_settings.h"
@@ -42,6 +43,8 @@ void BindEvents(Tool& tool) {
   QObject::connect(w.目录框1, &FolderTree::directoryChanged, &w, run(ScanFolder));
   QObject::connect(w.驱动器框1, &DriveBox::driveChanged, &w, run(OnDriveSelected));
   QObject::connect(&w, &MainWindow::closing, &w, run(OnWindowClosing));
+  QObject::connect(w.打印机1, &PrinterObject::jobProgressed, &w,
+                   [&tool](const JobProgress& progress) { OnPrintJobProgressed(tool, progress); });
 
   // Keys for the buttons: a click does nothing while its button is disabled.
   const auto key = [](QKeySequence sequence, QWidget* where, Qt::ShortcutContext context,

@@ -117,6 +117,40 @@ QString SentText(const QString& destination, int pages) {
   return QStringLiteral("已发送 %1 页到 %2").arg(pages).arg(destination);
 }
 
+QString PrintedText(const QString& printer, int pages) {
+  return QStringLiteral("已打印 %1 页到 %2").arg(pages).arg(printer);
+}
+
+QString WaitingText(const QString& printer) {
+  return QStringLiteral("打印机 %1 已暂停，作业在等待").arg(printer);
+}
+
+void OnPrintJobProgressed(Tool& tool, const JobProgress& progress) {
+  MainWindow& w = tool.window;
+  using Stage = JobProgress::Stage;
+  switch (progress.stage) {
+    case Stage::Waiting:
+      w.状态条->setPaneText(0, WaitingText(progress.printer));
+      return;
+    case Stage::Printing:
+      w.状态条->setPaneText(0, SentText(progress.printer, progress.pages));
+      return;
+    case Stage::Completed:
+      w.状态条->setPaneText(0, PrintedText(progress.printer, progress.pages));
+      return;
+    case Stage::Cancelled:
+    case Stage::Aborted:
+      break;
+  }
+  const QString reason = !progress.reason.isEmpty()           ? progress.reason
+                         : progress.stage == Stage::Cancelled ? QStringLiteral("作业已取消")
+                                                              : QStringLiteral("作业已中止");
+  w.状态条->setPaneText(0, QString());
+  QMessageBox::warning(
+      &w, QStringLiteral("印影坊2022"),
+      QStringLiteral("打印机 %1 未完成打印作业：%2").arg(progress.printer, reason));
+}
+
 void OnPrintClicked(Tool& tool) {
   ToolState& s = tool.state;
   MainWindow& w = tool.window;

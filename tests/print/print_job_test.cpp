@@ -436,6 +436,39 @@ class PrintJobTest : public QObject {
     QVERIFY(w().状态条->paneText(0) != SentText(kPdfQueue.name, 1));
   }
 
+  // The job is followed without holding the window: pane 0 says the pages
+  // were sent when the scheduler has them and printed once it completed them.
+  void aCompletedJobSaysPrinted() {
+    select({"a_red.png", "b_green.png"});
+    ModalAnswers answers;
+    answerOk(answers);
+    print();
+    QCOMPARE(w().状态条->paneText(0), SentText(kPdfQueue.name, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(w().状态条->paneText(0), PrintedText(kPdfQueue.name, 2), 20000);
+    QVERIFY(PrintedText(kPdfQueue.name, 2).startsWith(QStringLiteral("已打印 2 页")));
+  }
+
+  // A paused queue keeps the job waiting, and pane 0 says so; a job then
+  // cancelled is named in a message with the scheduler's reason, and is never
+  // reported as printed.
+  void aWaitingThenCancelledJobSaysSo() {
+    select({"a_red.png"});
+    QVERIFY(server_.run("cupsdisable", {"-r", "换纸中", kPdfQueue.name}));
+    ModalAnswers answers;
+    answerOk(answers);
+    print();
+    QTRY_COMPARE_WITH_TIMEOUT(w().状态条->paneText(0), WaitingText(kPdfQueue.name), 20000);
+    QCOMPARE(WaitingText(kPdfQueue.name), QStringLiteral("打印机 YYF_PDF 已暂停，作业在等待"));
+    QString message;
+    answerMessage(answers, &message);
+    QVERIFY(server_.run("cancel", {"-a", kPdfQueue.name}));
+    QTRY_COMPARE_WITH_TIMEOUT(answers.answered(), 2, 20000);
+    QVERIFY(server_.run("cupsenable", {kPdfQueue.name}));
+    // The printer's own words: why it stood still.
+    QCOMPARE(message, QStringLiteral("打印机 YYF_PDF 未完成打印作业：换纸中"));
+    QVERIFY(w().状态条->paneText(0) != PrintedText(kPdfQueue.name, 1));
+  }
+
   void abortAfterTheFirstPageSendsIt() {
     select({"a_red.png", "b_green.png", "c_blue.png"});
     ModalAnswers answers;

@@ -128,6 +128,7 @@ PrinterObject::PrinterObject(const PictureStore& pictures, TempFolder& temp, QWi
       dialogParent_(dialogParent),
       progress_(new ProgressWindow(dialogParent)) {
   connect(progress_, &ProgressWindow::abortRequested, this, [this] { finishDocument(); });
+  connect(&follower_, &JobFollower::progressed, this, &PrinterObject::jobProgressed);
   // A window that closes while pages go out ends the job first.
   if (dialogParent) dialogParent->installEventFilter(this);
 }
@@ -336,10 +337,12 @@ void PrinterObject::finishDocument() {
         for (int page = 0; page < pages; ++page) writer.repeatPage(page);
     }
     const bool done = writer.finish(d->title) && (d->job ? d->job->finish() : d->file->commit());
-    if (done)
+    if (done) {
       pagesSent_ = pagesDone_;
-    else
+      if (d->job) follower_.follow(destinationName_, d->job->jobId(), pagesSent_);
+    } else {
       failure_ = d->failure();
+    }
   }
   if (progress_) progress_->hide();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/printing/job_follower.h"
 #include "platform/printing/printing_services.h"
 #include "platform/printing/progress_window.h"
 
@@ -78,6 +79,10 @@ class PrinterObject : public QObject {
   int pagesSent() const { return pagesSent_; }
   QString failure() const { return failure_; }
 
+ signals:
+  // What became of a job the spooler took, as it goes, until its end.
+  void jobProgressed(const JobProgress& progress);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -100,6 +105,7 @@ class PrinterObject : public QObject {
   PrintingServices services_;
   QPrinter printer_{QPrinter::HighResolution};
   std::unique_ptr<Document> document_;
+  JobFollower follower_;
 
   QString documentName_;
   int copies_ = 1;
