@@ -163,6 +163,7 @@ void OnPrintClicked(Tool& tool) {
   ControlsWait wait(w);
   printer.setPrinterName(w.组合框_打印机->displayedText());
   printer.setCopies(s.Copies);
+  printer.setPaperName(w.组合框_纸张->displayedText());
   printer.setDocumentName(documentNameOf(s.PictureFiles.at(1)));
   const int orientation = s.IsPortrait ? 0 : 1;
   if (printer.startPrinting(true, true, orientation, QSize(s.PaperShortSide, s.PaperLongSide))) {

@@ -96,7 +96,7 @@ class PaperSettingsTest : public QObject {
   // position; start-up selects the first.
   void printerListFollowsSpooler() {
     const QStringList printers = spoolerPrinters();
-    QCOMPARE(printers.size(), 6);  // the test server's five queues and one more
+    QCOMPARE(printers.size(), 8);  // the test server's seven queues and one more
     QVERIFY(printers.contains(kExtraQueue));
     ToolFixture f;
     ComboBox* list = f.w().组合框_打印机;

@@ -83,12 +83,12 @@ void CupsTestServer::stop() {
 }
 
 QString CupsTestServer::outputOf(const QString& queue) const {
-  if (queue == kIppQueue.name) {
-    // The driverless printer keeps each document it received, named by its job.
+  const QDir driverless(dir_.filePath(QStringLiteral("out/ipp/") + queue));
+  if (driverless.exists()) {
+    // A driverless printer keeps each document it received, named by its job.
     const QFileInfoList kept =
-        QDir(dir_.filePath(QStringLiteral("out/ipp")))
-            .entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
-    return kept.isEmpty() ? dir_.filePath(QStringLiteral("out/ipp/none.pdf"))
+        driverless.entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
+    return kept.isEmpty() ? driverless.filePath(QStringLiteral("none.pdf"))
                           : kept.first().filePath();
   }
   return dir_.filePath(queue == QLatin1String("YYF_File")
@@ -117,7 +117,11 @@ QString CupsTestServer::serverDefault() const {
 }
 
 void CupsTestServer::clearOutput() const {
-  for (const QString& folder : {QStringLiteral("out"), QStringLiteral("out/ipp")}) {
+  QStringList folders{QStringLiteral("out")};
+  const QDir driverless(dir_.filePath(QStringLiteral("out/ipp")));
+  for (const QString& printer : driverless.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    folders << QStringLiteral("out/ipp/") + printer;
+  for (const QString& folder : folders) {
     QDir out(dir_.filePath(folder));
     for (const QString& name : out.entryList(QDir::Files)) out.remove(name);
   }

@@ -25,6 +25,9 @@ inline const TestQueue kEdgeQueue{QStringLiteral("YYF_Edge"), 0, 0, 0, 0};
 inline const TestQueue kBorderQueue{QStringLiteral("YYF_Border"), 11.906, 11.906, 11.906, 11.906};
 // The driverless printer (ippeveprinter behind an IPP Everywhere queue): 4.23 mm margins.
 inline const TestQueue kIppQueue{QStringLiteral("YYF_IPP"), 11.99, 11.99, 11.99, 11.99};
+// Driverless too: 4 x 6 in paper only, borderless; A4 and Letter only.
+inline const TestQueue kPhotoQueue{QStringLiteral("YYF_Photo"), 0, 0, 0, 0};
+inline const TestQueue kOfficeQueue{QStringLiteral("YYF_Office"), 11.99, 11.99, 11.99, 11.99};
 
 struct Job {
   int id = 0;

@@ -43,7 +43,7 @@ using JobOption = QPair<QByteArray, QByteArray>;
 
 }  // namespace
 
-JobOptions jobOptions(QPrinter& printer) {
+JobOptions jobOptions(QPrinter& printer, const QByteArray& media) {
   JobOptions options;
   const QStringList dialog = printer.printEngine()->property(kCupsOptions).toStringList();
   for (qsizetype i = 0; i + 1 < dialog.size(); i += 2) {
@@ -71,7 +71,8 @@ JobOptions jobOptions(QPrinter& printer) {
   }
   if (printer.colorMode() == QPrinter::GrayScale)
     options.append(JobOption("print-color-mode", "monochrome"));
-  options.append(JobOption("media", mediaOf(printer.pageLayout().pageSize())));
+  options.append(
+      JobOption("media", media.isEmpty() ? mediaOf(printer.pageLayout().pageSize()) : media));
   options.append(JobOption("print-scaling", "none"));
   return options;
 }

@@ -10,6 +10,7 @@ namespace yyf {
 // duplex, colour mode, the paper, and the printer's own choices from the dialog's properties.
 // The tool writes every page in its place on the portrait sheet itself, so nothing that turns,
 // scales or picks pages again goes with them.
-JobOptions jobOptions(QPrinter& printer);
+// media is the printer's name for the sheet; empty: the printer's page size, as Qt matched it.
+JobOptions jobOptions(QPrinter& printer, const QByteArray& media = {});
 
 }  // namespace yyf

@@ -16,12 +16,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFileDialog>
+#include <QFutureWatcher>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QtConcurrent>
 
 #include <algorithm>
 #include <optional>
@@ -105,7 +110,8 @@ PdfImage pageImage(const PictureStore::PageSource& source, bool inverted,
 // The document being written and where it goes.
 struct PrinterObject::Document {
   QString title;
-  QSizeF sheet;  // 0.1 mm, portrait
+  QSizeF page;   // as laid out, 0.1 mm, portrait
+  QSizeF sheet;  // what it prints on: the page, or a sheet near its size it is centred on
   bool landscape = false;
   std::unique_ptr<SpoolerJob> job;
   std::unique_ptr<PrintFile> file;
@@ -119,7 +125,12 @@ struct PrinterObject::Document {
   // A file is seen on screen: its landscape pages say so. A printer takes every sheet as it is.
   int rotate() const { return file && landscape ? 90 : 0; }
   QSizeF sheetPoints() const { return sheet * kPointsPerTenth; }
-  QSizeF pageTenths() const { return landscape ? sheet.transposed() : sheet; }
+  QSizeF pageTenths() const { return landscape ? page.transposed() : page; }
+  // From the page's corner to the sheet's.
+  QPointF centring() const {
+    const QSizeF off = (sheet - page) / 2.0;
+    return landscape ? QPointF(off.height(), off.width()) : QPointF(off.width(), off.height());
+  }
 };
 
 PrinterObject::PrinterObject(const PictureStore& pictures, TempFolder& temp, QWidget* dialogParent)
@@ -149,6 +160,49 @@ void PrinterObject::setDocumentName(const QString& name) {
 
 QString PrinterObject::documentName() const {
   return documentName_;
+}
+
+void PrinterObject::setPaperName(const QString& name) {
+  paperName_ = name;
+}
+
+// The sheet the job goes out on: the paper asked for where the printer has it, else one within
+// 3 mm that the user takes instead, the pages centred on it. None, with the reason in failure_
+// or the user's no, when the printer has neither. A printer that cannot be asked gets the paper
+// asked for.
+std::optional<PrinterPaper> PrinterObject::sheetFor(const QString& printer, QSize paper) {
+  constexpr int kSameSize = 10;  // 1 mm: what printers round their sizes to
+  constexpr int kCloseSize = 30;
+  QFutureWatcher<PrinterPapers> asking;
+  QEventLoop wait;
+  connect(&asking, &QFutureWatcher<PrinterPapers>::finished, &wait, &QEventLoop::quit);
+  asking.setFuture(QtConcurrent::run(readPrinterPapers, printer));
+  if (!asking.isFinished()) wait.exec();
+  const PrinterPapers papers = asking.result();
+  const PrinterPaper asked{{}, paperName_, paper, {}};
+  if (!papers.answered) return asked;
+  if (const auto same = papers.matching(paper, kSameSize)) return same;
+  const QString key = printer + QLatin1Char('/') + QString::number(paper.width()) +
+                      QLatin1Char('x') + QString::number(paper.height());
+  if (const auto taken = takenInstead_.constFind(key); taken != takenInstead_.constEnd())
+    return *taken;
+  const QString missing =
+      QStringLiteral("打印机 %1 没有 %2 纸张。它有：%3")
+          .arg(printer, paperName_.isEmpty() ? QStringLiteral("这种") : paperName_, papers.names());
+  const auto close = papers.matching(paper, kCloseSize);
+  if (!close) {
+    failure_ = missing;
+    return std::nullopt;
+  }
+  QMessageBox box(QMessageBox::Question, QStringLiteral("印影坊2022"), missing,
+                  QMessageBox::NoButton, dialogParent_);
+  QPushButton* use =
+      box.addButton(QStringLiteral("用 %1 打印").arg(close->name), QMessageBox::AcceptRole);
+  box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+  box.exec();
+  if (box.clickedButton() != use) return std::nullopt;
+  takenInstead_.insert(key, *close);
+  return close;
 }
 
 void PrinterObject::setCopies(int copies) {
@@ -181,11 +235,19 @@ bool PrinterObject::startPrinting(bool showPrintDialog, bool showProgressWindow,
   }
   auto document = std::make_unique<Document>();
   document->title = documentName_.isEmpty() ? kUnnamedDocument : documentName_;
-  const QSizeF sheet = paper.isEmpty()
-                           ? printer_.pageLayout().pageSize().size(QPageSize::Millimeter) * 10.0
-                           : QSizeF(paper);
-  document->sheet =
-      QSizeF(std::min(sheet.width(), sheet.height()), std::max(sheet.width(), sheet.height()));
+  const QSizeF page = paper.isEmpty()
+                          ? printer_.pageLayout().pageSize().size(QPageSize::Millimeter) * 10.0
+                          : QSizeF(paper);
+  document->page =
+      QSizeF(std::min(page.width(), page.height()), std::max(page.width(), page.height()));
+  document->sheet = document->page;
+  QByteArray media;
+  if (!toFile && !paper.isEmpty()) {
+    const std::optional<PrinterPaper> sheet = sheetFor(destinationName_, paper);
+    if (!sheet) return false;
+    document->sheet = QSizeF(sheet->size);
+    media = sheet->media;
+  }
   document->landscape = printer_.pageLayout().orientation() == QPageLayout::Landscape;
   if (toFile) {
     document->file = std::make_unique<PrintFile>(printer_.outputFileName());
@@ -196,8 +258,8 @@ bool PrinterObject::startPrinting(bool showPrintDialog, bool showProgressWindow,
     document->fileCopies = std::max(1, copies_);
     document->collate = printer_.collateCopies();
   } else {
-    document->job =
-        std::make_unique<SpoolerJob>(destinationName_, document->title, jobOptions(printer_));
+    document->job = std::make_unique<SpoolerJob>(destinationName_, document->title,
+                                                 jobOptions(printer_, media));
   }
   document->writer.emplace(document->output());
   document->writer->begin();
@@ -284,8 +346,8 @@ void PrinterObject::drawPicture(int handle, int x, int y, int width, int height,
   ExifOrientation orientation;
   const PdfImage image =
       pageImage(pictures_.pageSource(handle), rasterOperation == kInvertedCopy, orientation);
-  if (!d.writer->drawImage(
-          image, placementOnSheet(target, quarterTurns, orientation, d.sheet, d.landscape)))
+  if (!d.writer->drawImage(image, placementOnSheet(target.translated(d.centring()), quarterTurns,
+                                                   orientation, d.sheet, d.landscape)))
     failed();
 }
 

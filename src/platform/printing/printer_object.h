@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/printing/job_follower.h"
+#include "platform/printing/printer_papers.h"
 #include "platform/printing/printing_services.h"
 #include "platform/printing/progress_window.h"
 
@@ -11,7 +12,10 @@
 #include <QSizeF>
 #include <QString>
 
+#include <QHash>
+
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -40,6 +44,9 @@ class PrinterObject : public QObject {
   // An empty name goes to the spooler as "未命名打印作业".
   void setDocumentName(const QString& name);
   QString documentName() const;
+
+  // The paper's name as the tool shows it, for the messages.
+  void setPaperName(const QString& name);
 
   // Kept within -1 ... 65535.
   void setCopies(int copies);
@@ -95,6 +102,7 @@ class PrinterObject : public QObject {
   QString destination() const;
   bool closePage();
   bool failed();
+  std::optional<PrinterPaper> sheetFor(const QString& printer, QSize paper);
   void finishDocument();
 
   const PictureStore& pictures_;
@@ -108,6 +116,9 @@ class PrinterObject : public QObject {
   JobFollower follower_;
 
   QString documentName_;
+  QString paperName_;
+  // Another sheet the user took for a printer's missing paper, for the rest of the run.
+  QHash<QString, PrinterPaper> takenInstead_;
   int copies_ = 1;
   QString printerName_;
   bool documentOpen_ = false;

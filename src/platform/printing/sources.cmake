@@ -5,6 +5,7 @@ target_sources(yyf_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/pdf_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/print_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/printer_object.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/printer_papers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/printing_services.cpp
   ${CMAKE_CURRENT_LIST_DIR}/progress_window.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sheet_placement.cpp

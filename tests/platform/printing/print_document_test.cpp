@@ -123,6 +123,9 @@ class PrintDocumentTest : public QObject {
   void fullDiskKeepsTheOldFile();
   void spoolerWithoutRoomGetsNoJob();
   void dialogChoicesReachTheJob();
+  void paperThePrinterLacksSendsNothing_data();
+  void paperThePrinterLacksSendsNothing();
+  void aCloseSheetIsOfferedAndKept();
 
  private:
   int load(const QString& name, const QByteArray& bytes);
@@ -558,6 +561,80 @@ void PrintDocumentTest::dialogChoicesReachTheJob() {
     QVERIFY2(!attributes.contains(name), name);
   // One page in the document; the spooler makes the copies.
   QCOMPARE(PdfFile(server_.outputOf(kPdfQueue.name)).pages(), 1);
+}
+
+void PrintDocumentTest::paperThePrinterLacksSendsNothing_data() {
+  QTest::addColumn<QString>("printer");
+  QTest::addColumn<QSize>("paper");
+  QTest::addColumn<QString>("paperName");
+  QTest::newRow("A4 on a 4 x 6 in photo printer")
+      << kPhotoQueue.name << QSize(2100, 2970) << QStringLiteral("A4");
+  QTest::newRow("10 x 15 on an A4 and Letter printer")
+      << kOfficeQueue.name << QSize(1000, 1500) << QStringLiteral("A6（10×15）");
+}
+
+// The printer is asked what paper it has before anything goes out: a paper it lacks, with none
+// near it, is named with what it has, and no job is made.
+void PrintDocumentTest::paperThePrinterLacksSendsNothing() {
+  QFETCH(QString, printer);
+  QFETCH(QSize, paper);
+  QFETCH(QString, paperName);
+  auto object = makePrinter();
+  object->setPrinterName(printer);
+  object->setPaperName(paperName);
+  QVERIFY(!object->startPrinting(false, true, 0, paper));
+  const QString said = QStringLiteral("打印机 %1 没有 %2 纸张。它有：").arg(printer, paperName);
+  QVERIFY2(object->failure().startsWith(said) && object->failure().size() > said.size(),
+           qPrintable(object->failure()));
+  QVERIFY(!object->progressWindow()->isVisible());
+  QCOMPARE(newJobs().size(), 0);
+}
+
+// 10 x 15 cm on a printer of 4 x 6 in paper: the user is offered that sheet, and the page prints
+// centred on it; the choice holds for the printer for the rest of the run.
+void PrintDocumentTest::aCloseSheetIsOfferedAndKept() {
+  QImage solid(400, 300, QImage::Format_RGB32);
+  solid.fill(kBlue);
+  const int handle = load(QStringLiteral("photo.png"), pngBytes(solid));
+  const QRect rect(50, 412, 900, 675);  // on the 10 x 15 page
+  auto printer = makePrinter();
+  printer->setPrinterName(kPhotoQueue.name);
+  printer->setPaperName(QStringLiteral("A6（10×15）"));
+  QString question;
+  QStringList buttons;
+  for (int run = 0; run < 2; ++run) {
+    ModalAnswers answers;
+    if (run == 0) {
+      answers.add<QMessageBox>([&](QMessageBox* box) {
+        question = box->text();
+        for (QAbstractButton* button : box->buttons()) buttons << button->text();
+        box->buttons().constFirst()->click();
+      });
+    }
+    QVERIFY2(printer->startPrinting(false, false, 0, QSize(1000, 1500)),
+             qPrintable(printer->failure()));
+    printer->drawPicture(handle, rect.x(), rect.y(), rect.width(), rect.height());
+    printer->endPrinting();
+    QCOMPARE(answers.answered(), run == 0 ? 1 : 0);
+    const QList<Job> jobs = newJobs();
+    QCOMPARE(jobs.size(), 1);
+    QCOMPARE(jobs[0].state, int(IPP_JSTATE_COMPLETED));
+    const QByteArray media = server_.jobAttributes(jobs[0].id).value("media");
+    QVERIFY2(media.startsWith("na_index-4x6_4x6in"), media.constData());
+    const PdfFile pdf(server_.outputOf(kPhotoQueue.name));
+    QVERIFY2(sameSheet(pdf.pageSize(1), QSizeF(288, 432)), describe(pdf.pageSize(1)).constData());
+    const QRect placed = boundsOf(pdf.render(1), kBlue);
+    const QRect centred = rect.translated(8, 12);  // half of 1.6 mm and 2.4 mm
+    QVERIFY2(near(placed, centred, 2), describe(placed).constData());
+    init();
+  }
+  QVERIFY2(question.startsWith(QStringLiteral("打印机 YYF_Photo 没有 A6（10×15） 纸张。它有：")),
+           qPrintable(question));
+  QCOMPARE(buttons.size(), 2);
+  QVERIFY2(
+      buttons[0].startsWith(QStringLiteral("用 ")) && buttons[0].endsWith(QStringLiteral(" 打印")),
+      qPrintable(buttons[0]));
+  QCOMPARE(buttons[1], QStringLiteral("取消"));
 }
 
 QTEST_MAIN(PrintDocumentTest)

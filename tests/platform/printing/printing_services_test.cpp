@@ -108,7 +108,8 @@ void PrintingServicesTest::printerNamesInSpoolerOrderWithoutInstances() {
   QVERIFY(
       server_.run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), QStringLiteral("YYF_Aux")}));
   QCOMPARE(names,
-           QStringList({"YYF_Aux", "YYF_Border", "YYF_Edge", "YYF_File", "YYF_IPP", "YYF_PDF"}));
+           QStringList({"YYF_Aux", "YYF_Border", "YYF_Edge", "YYF_File", "YYF_IPP", "YYF_Office",
+                        "YYF_PDF", "YYF_Photo"}));
 }
 
 void PrintingServicesTest::nothingFromAnUnreachableSpooler() {

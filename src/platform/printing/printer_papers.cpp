@@ -1,0 +1,98 @@
+#include "platform/printing/printer_papers.h"
+
+#include <cups/cups.h>
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace yyf {
+
+namespace {
+
+constexpr int kTimeoutMs = 5000;
+
+QSize shortSideFirst(int a, int b) {
+  return QSize(std::min(a, b), std::max(a, b));
+}
+
+// Ranges of x-dimension and y-dimension in media-size-supported: the custom sizes a PPD's
+// custom page size or a driverless printer offers, in 0.01 mm.
+void readCustomRange(ipp_attribute_t* sizes, PrinterPapers& papers) {
+  for (int i = 0; sizes && i < ippGetCount(sizes); ++i) {
+    ipp_t* size = ippGetCollection(sizes, i);
+    ipp_attribute_t* x = ippFindAttribute(size, "x-dimension", IPP_TAG_RANGE);
+    ipp_attribute_t* y = ippFindAttribute(size, "y-dimension", IPP_TAG_RANGE);
+    if (!x || !y) continue;
+    int xMax = 0, yMax = 0;
+    const int xMin = ippGetRange(x, 0, &xMax);
+    const int yMin = ippGetRange(y, 0, &yMax);
+    papers.customMin = shortSideFirst(xMin / 10, yMin / 10);
+    papers.customMax = shortSideFirst(xMax / 10, yMax / 10);
+  }
+}
+
+}  // namespace
+
+std::optional<PrinterPaper> PrinterPapers::matching(QSize size, int tolerance) const {
+  const QSize wanted = shortSideFirst(size.width(), size.height());
+  const auto near = [&](QSize have) {
+    return std::abs(have.width() - wanted.width()) <= tolerance &&
+           std::abs(have.height() - wanted.height()) <= tolerance;
+  };
+  // The nearest of those near enough.
+  const PrinterPaper* best = nullptr;
+  int bestOff = 0;
+  for (const PrinterPaper& paper : papers) {
+    if (!near(paper.size)) continue;
+    const int off = std::abs(paper.size.width() - wanted.width()) +
+                    std::abs(paper.size.height() - wanted.height());
+    if (!best || off < bestOff) best = &paper, bestOff = off;
+  }
+  if (best) return *best;
+  if (customMin.isEmpty() || wanted.width() < customMin.width() ||
+      wanted.height() < customMin.height() || wanted.width() > customMax.width() ||
+      wanted.height() > customMax.height())
+    return std::nullopt;
+  const QString mm =
+      QStringLiteral("%1x%2mm").arg(wanted.width() / 10.0).arg(wanted.height() / 10.0);
+  return PrinterPaper{("Custom." + mm).toUtf8(), mm, wanted, {}};
+}
+
+QString PrinterPapers::names() const {
+  QStringList shown;
+  for (const PrinterPaper& paper : papers) shown << paper.name;
+  if (!customMin.isEmpty()) shown << QStringLiteral("自定义尺寸");
+  return shown.join(QStringLiteral("、"));
+}
+
+PrinterPapers readPrinterPapers(const QString& printer) {
+  PrinterPapers result;
+  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                              kTimeoutMs, nullptr);
+  if (!http) return result;
+  httpSetTimeout(http, kTimeoutMs / 1000.0, nullptr, nullptr);
+  cups_dest_t* dest = cupsGetNamedDest(http, printer.toUtf8().constData(), nullptr);
+  cups_dinfo_t* info = dest ? cupsCopyDestInfo(http, dest) : nullptr;
+  if (info) {
+    result.answered = true;
+    const int count = cupsGetDestMediaCount(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT);
+    for (int i = 0; i < count; ++i) {
+      cups_size_t size;
+      if (!cupsGetDestMediaByIndex(http, dest, info, i, CUPS_MEDIA_FLAGS_DEFAULT, &size)) continue;
+      const char* shown = cupsLocalizeDestMedia(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size);
+      result.papers.append(
+          {QByteArray(size.media), QString::fromUtf8(shown ? shown : size.media),
+           shortSideFirst(size.width / 10, size.length / 10),
+           QMargins(size.left / 10, size.top / 10, size.right / 10, size.bottom / 10)});
+    }
+    readCustomRange(cupsFindDestSupported(http, dest, info, "media-size"), result);
+    cupsFreeDestInfo(info);
+  }
+  if (dest) cupsFreeDests(1, dest);
+  httpClose(http);
+  return result;
+}
+
+}  // namespace yyf
