@@ -31,7 +31,6 @@ void OnWindowCreated(Tool& tool) {
   s.ShowBorder = true;
   OnPaperSelected(tool);
   FillPrinterList(tool);
-  w.组合框_打印机->writeSelection(0);
   ApplyUniformMargin(tool);
 }
 

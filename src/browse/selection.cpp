@@ -69,7 +69,11 @@ void OnCurrentFileChanged(Tool& tool) {
     ShowPicture(tool, false);
   }
   s.CurrentIndex = current;
-  if (current != 0) ShowPicture(tool);
+  if (current != 0) {
+    ShowPicture(tool);
+  } else {
+    ClearPrintResolution(tool);
+  }
 }
 
 void OnNextClicked(Tool& tool) {

@@ -5,10 +5,33 @@
 
 #include <QString>
 
+#include <cmath>
+
 namespace yyf {
+
+namespace {
+
+// Below this a photo shows its pixels on paper.
+constexpr double kLowResolution = 150.0;
+constexpr double kTenthsOfMillimetrePerInch = 254.0;
+
+}  // namespace
 
 QString PictureSizeText(int32_t height, int32_t width) {
   return QString::number(height) + QStringLiteral("×") + QString::number(width);
+}
+
+QString PrintResolutionText(int32_t width, const PageLayout& layout) {
+  if (width <= 0 || !layout.hasFreeArea() || layout.DrawWidth <= 0) return {};
+  // DrawWidth / PreviewScale is the printed width in 0.1 mm, as the print job places it.
+  const double dpi = double(width) * kTenthsOfMillimetrePerInch * double(layout.PreviewScale) /
+                     double(layout.DrawWidth);
+  if (!std::isfinite(dpi) || dpi <= 0.0) return {};
+  // Judged on the figure shown, so that "150" is never called low.
+  const double shown = std::round(dpi);
+  QString text = QStringLiteral("约 ") + QString::number(shown, 'f', 0) + QStringLiteral(" dpi");
+  if (shown < kLowResolution) text += QStringLiteral("（偏低）");
+  return text;
 }
 
 void DrawPlacedPicture(DrawingPanel& panel, const PictureStore& pictures, const PictureEntry& entry,

@@ -13,9 +13,16 @@ class StatusBar;
 
 // The status pane that shows the pixel size of the picture laid out last.
 inline constexpr int SizePane = 2;
+// The status pane that shows how finely the picture on show lands on paper.
+inline constexpr int ResolutionPane = 4;
 
 // Height first: "3000×4000" for a picture 4000 wide and 3000 high.
 QString PictureSizeText(int32_t height, int32_t width);
+
+// The picture's pixels across its printed width over that width in inches, as "约 382 dpi",
+// marked "（偏低）" below 150; empty when the placement prints nothing of it. width is the
+// picture's width as it was laid out (turned, when turned).
+QString PrintResolutionText(int32_t width, const PageLayout& layout);
 
 // Draws the entry's placement on the page preview: the frame touching the
 // picture on all four sides when showBorder is on, then the picture scaled

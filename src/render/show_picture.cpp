@@ -45,6 +45,7 @@ void layOut(Tool& tool, bool draw, bool mayTurn) {
   entry.DrawWidth = layout.DrawWidth;
   entry.DrawLeft = layout.DrawLeft;
   entry.DrawTop = layout.DrawTop;
+  w.状态条->setPaneText(ResolutionPane, PrintResolutionText(size.Width, layout));
   if (draw) DrawPlacedPicture(*w.画板_效果图, tool.pictures, entry, layout, s.ShowBorder);
 }
 
@@ -58,6 +59,10 @@ LayoutBasis CurrentLayoutBasis(const Tool& tool) {
 void ShowPicture(Tool& tool, bool draw) {
   if (!tool.state.PictureFiles.holds(tool.state.CurrentIndex)) return;
   layOut(tool, draw, true);
+}
+
+void ClearPrintResolution(Tool& tool) {
+  tool.window.状态条->setPaneText(ResolutionPane, QString());
 }
 
 // Every turned entry gets the upright picture of its own file back, whatever

@@ -10,6 +10,10 @@ struct Tool;
 // is true, draws it on the page preview.
 void ShowPicture(Tool& tool, bool draw = true);
 
+// Nothing is on show: the resolution pane, which speaks only of the picture on
+// show, is emptied; the preview and the size pane keep what they showed.
+void ClearPrintResolution(Tool& tool);
+
 // What a layout made now would be made for.
 LayoutBasis CurrentLayoutBasis(const Tool& tool);
 

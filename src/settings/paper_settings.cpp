@@ -43,11 +43,18 @@ void applyOrientation(Tool& tool, RadioButton* button, bool portrait) {
 
 }  // namespace
 
+// A refill keeps the printer chosen while it is still listed; otherwise the
+// list stands on the user's default printer, else on its first.
 void FillPrinterList(Tool& tool) {
   ComboBox* list = tool.window.组合框_打印机;
+  const QString chosen = list->displayedText();
   list->clear();
   int position = 0;
   for (const QString& name : tool.printing.printerNames()) list->addItemWithData(name, ++position);
+  if (list->count() == 0) return;  // an unreachable spooler is not asked twice
+  int item = chosen.isEmpty() ? -1 : list->findText(chosen);
+  if (item < 0) item = list->findText(tool.printing.defaultPrinter());
+  list->writeSelection(item < 0 ? 0 : item);
 }
 
 void OnPaperSelected(Tool& tool) {

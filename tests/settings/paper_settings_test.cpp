@@ -37,11 +37,14 @@ class GeometryLog : public QObject {
   QWidget* widget_;
 };
 
-// Chooses a paper as a user does, with the keyboard on the closed list.
+// Chooses an item as a user does, with the keyboard on the closed list.
+void choose(ComboBox* list, int index) {
+  while (list->selection() < index) QTest::keyClick(list, Qt::Key_Down);
+  while (list->selection() > index) QTest::keyClick(list, Qt::Key_Up);
+}
+
 void choosePaper(MainWindow& w, int index) {
-  ComboBox* papers = w.组合框_纸张;
-  while (papers->selection() < index) QTest::keyClick(papers, Qt::Key_Down);
-  while (papers->selection() > index) QTest::keyClick(papers, Qt::Key_Up);
+  choose(w.组合框_纸张, index);
 }
 
 QStringList filesIn(const QString& folder) {
@@ -90,10 +93,18 @@ class PaperSettingsTest : public QObject {
     writePicture(QDir(pictures_.path()).filePath("wide.jpg"), 300, 200);
   }
 
+  // Each test starts with the scheduler's default and none of the user's.
+  void cleanup() {
+    QFile::remove(server_.dir() + "/home/.cups/lpoptions");
+    QFile::remove(server_.dir() + "/client/lpoptions");
+    if (server_.serverDefault().isEmpty() && spoolerPrinters().contains(kPdfQueue.name))
+      QVERIFY(server_.run("lpadmin", {"-d", kPdfQueue.name}));
+  }
+
   void cleanupTestCase() { server_.stop(); }
 
   // One item per printer in the spooler's order, item data its 1-based
-  // position; start-up selects the first.
+  // position; start-up selects the scheduler's default.
   void printerListFollowsSpooler() {
     const QStringList printers = spoolerPrinters();
     QCOMPARE(printers.size(), 8);  // the test server's seven queues and one more
@@ -105,12 +116,76 @@ class PaperSettingsTest : public QObject {
       QCOMPARE(list->itemTextAt(i), printers[i]);
       QCOMPARE(list->itemData(i).toInt(), i + 1);
     }
-    QCOMPARE(list->selection(), 0);
-    QCOMPARE(list->displayedText(), printers[0]);
+    QCOMPARE(list->selection(), printers.indexOf(kPdfQueue.name));
+    QCOMPARE(list->displayedText(), kPdfQueue.name);
 
     // Filled afresh, not appended to.
     FillPrinterList(f.tool);
     QCOMPARE(list->count(), printers.size());
+  }
+
+  void startsOnDefaultPrinter_data() {
+    QTest::addColumn<QString>("userDefault");  // lpoptions -d; empty for none
+    QTest::addColumn<bool>("serverDefault");   // false: the scheduler has none
+    QTest::addColumn<QString>("shown");        // empty: the first printer
+
+    QTest::newRow("the scheduler's default") << "" << true << kPdfQueue.name;
+    QTest::newRow("the user's own default") << kFileQueue.name << true << kFileQueue.name;
+    QTest::newRow("no default at all") << "" << false << "";
+  }
+
+  // The list keeps the spooler's order and starts on the user's default
+  // printer, else on the first.
+  void startsOnDefaultPrinter() {
+    QFETCH(QString, userDefault);
+    QFETCH(bool, serverDefault);
+    QFETCH(QString, shown);
+    const QStringList printers = spoolerPrinters();
+    if (!serverDefault) {
+      // Deleting the default printer leaves the scheduler without one.
+      QVERIFY(server_.run("lpadmin", {"-p", "YYF_Gone", "-E", "-v", "file:///dev/null"}));
+      QVERIFY(server_.run("lpadmin", {"-d", "YYF_Gone"}));
+      QVERIFY(server_.run("lpadmin", {"-x", "YYF_Gone"}));
+      QCOMPARE(server_.serverDefault(), QString());
+    }
+    if (!userDefault.isEmpty()) QVERIFY(server_.run("lpoptions", {"-d", userDefault}));
+
+    ToolFixture f;
+    QVERIFY(showWindow(f));
+    ComboBox* list = f.w().组合框_打印机;
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i) items << list->itemTextAt(i);
+    QCOMPARE(items, printers);
+    const QString expected = shown.isEmpty() ? printers.first() : shown;
+    QCOMPARE(list->displayedText(), expected);
+    QCOMPARE(list->selection(), printers.indexOf(expected));
+  }
+
+  void refillKeepsChosenPrinter_data() {
+    QTest::addColumn<bool>("removed");  // the chosen printer is gone before the refill
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("still listed") << false << "YYF_Temp";
+    QTest::newRow("gone: the default") << true << kPdfQueue.name;
+  }
+
+  void refillKeepsChosenPrinter() {
+    QFETCH(bool, removed);
+    QFETCH(QString, shown);
+    QVERIFY(server_.run("lpadmin", {"-p", "YYF_Temp", "-E", "-v", "file:///dev/null"}));
+    ToolFixture f;
+    QVERIFY(showWindow(f));
+    ComboBox* list = f.w().组合框_打印机;
+    const int temp = list->findText("YYF_Temp");
+    QVERIFY(temp >= 0);
+    choose(list, temp);
+    QCOMPARE(list->displayedText(), QStringLiteral("YYF_Temp"));
+    if (removed) QVERIFY(server_.run("lpadmin", {"-x", "YYF_Temp"}));
+
+    FillPrinterList(f.tool);
+    QCOMPARE(list->displayedText(), shown);
+    QCOMPARE(list->itemTextAt(list->selection()), shown);
+    if (!removed) QVERIFY(server_.run("lpadmin", {"-x", "YYF_Temp"}));
   }
 
   void stateAfterStartUp() {

@@ -1,5 +1,6 @@
 #include "platform/files/temp_folder.h"
 #include "platform/pictures/picture_store.h"
+#include "platform/printing/printing_services.h"
 #include "render/show_picture.h"
 #include "support/tool_fixture.h"
 
@@ -52,7 +53,10 @@ class LifeCycleTest : public QObject {
     QCOMPARE(w.组合框_纸张->selection(), 0);
     QCOMPARE(w.组合框_打印方案->selection(), 0);
     QCOMPARE(w.画板_效果图->geometry(), QRect(322, 232, 296, 420));
-    QCOMPARE(w.组合框_打印机->selection(), w.组合框_打印机->count() > 0 ? 0 : -1);
+    // On the default printer when it is listed, else on the first.
+    ComboBox* printers = w.组合框_打印机;
+    const int defaultItem = printers->findText(f.tool.printing.defaultPrinter());
+    QCOMPARE(printers->selection(), printers->count() > 0 ? qMax(defaultItem, 0) : -1);
     QVERIFY(w.编辑框_统一边距->isEnabled());
     for (EditBox* side : {w.编辑框_上边距, w.编辑框_下边距, w.编辑框_左边距, w.编辑框_右边距}) {
       QVERIFY(!side->isEnabled());

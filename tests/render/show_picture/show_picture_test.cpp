@@ -1,5 +1,6 @@
 #include "render/show_picture.h"
 
+#include "browse/folder_scan.h"
 #include "platform/files/temp_folder.h"
 #include "platform/pictures/picture_store.h"
 #include "support/tool_fixture.h"
@@ -44,6 +45,32 @@ QRect placement(const PictureEntry& e) {
   return QRect(e.DrawLeft, e.DrawTop, e.DrawWidth, e.DrawHeight);
 }
 
+// The tool after start-up (A4 portrait, 0.5 cm margins, automatic rotation),
+// shown, with a folder scanned.
+struct Browser {
+  ToolFixture f;
+  FileListView& list = *f.w().超级列表框_文件;
+
+  explicit Browser(const QString& folder) {
+    f.w().show();
+    if (!QTest::qWaitForWindowExposed(f.window.get())) qFatal("window not exposed");
+    f.w().目录框1->writeCurrentDirectory(folder);
+    ScanFolder(f.tool);
+  }
+
+  void click(const QString& file, Qt::KeyboardModifiers modifiers = {}) {
+    int item = 0;
+    while (item < list.count() && list.itemFileName(item) != file) ++item;
+    QVERIFY2(item < list.count(), qPrintable(file));
+    list.scrollToItem(list.item(item));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, modifiers,
+                      list.visualItemRect(list.item(item)).center());
+  }
+  void ctrlClick(const QString& file) { click(file, Qt::ControlModifier); }
+
+  QString pane(int index) const { return f.window->状态条->paneText(index); }
+};
+
 bool allWhite(const QImage& image) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x)
@@ -60,6 +87,7 @@ class ShowPictureTest : public QObject {
   QTemporaryDir dir_;
   QString wide_;  // 4000 × 3000
   QString broken_;
+  QTemporaryDir folder_;  // photo.jpg 4000 × 3000, small.png 40 × 30, broken.jpg
 
  private slots:
   void initTestCase() {
@@ -69,6 +97,11 @@ class ShowPictureTest : public QObject {
     QFile text(broken_);
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write("not a picture at all");
+    text.close();
+    QVERIFY(folder_.isValid());
+    QVERIFY(QFile::copy(wide_, folder_.filePath("photo.jpg")));
+    QVERIFY(QFile::copy(broken_, folder_.filePath("broken.jpg")));
+    writePicture(folder_.filePath("small.png"), 40, 30);
   }
 
   // Pixel by pixel: the frame lies on the columns left - 1 and
@@ -82,7 +115,7 @@ class ShowPictureTest : public QObject {
     QCOMPARE(e.PreviewScale, 0.14141414f);
     QCOMPARE(e.Rotated, 0);
     QCOMPARE(f.w().状态条->paneText(2), QStringLiteral("3000×4000"));
-    QCOMPARE(f.w().状态条->paneText(4), QString());
+    QCOMPARE(f.w().状态条->paneText(4), QStringLiteral("约 536 dpi"));
     const QImage c = f.w().画板_效果图->canvas();
     for (int y = 108; y <= 310; ++y) {
       QCOMPARE(c.pixel(13, y), kBlack);
@@ -181,6 +214,7 @@ class ShowPictureTest : public QObject {
     QCOMPARE(e.Path, broken_);
     QCOMPARE(placement(e), QRect(14, 210, 268, 0));
     QCOMPARE(f.w().状态条->paneText(2), QStringLiteral("0×0"));
+    QCOMPARE(f.w().状态条->paneText(4), QString());
     QVERIFY(QDir(f.tool.tempFolder.path()).entryList(QDir::Files).isEmpty());
     const QImage c = f.w().画板_效果图->canvas();
     QCOMPARE(c.pixel(100, 209), kBlack);
@@ -198,6 +232,56 @@ class ShowPictureTest : public QObject {
     ShowPicture(f.tool);
     QCOMPARE(placement(e), QRect(-113, 14, 522, 392));  // as computed, for printing to skip
     QVERIFY(allWhite(f.w().画板_效果图->canvas()));
+    QCOMPARE(f.w().状态条->paneText(4), QString());
+  }
+
+  // Pane 4 says how finely the picture on show prints: its pixels across the
+  // printed width (the turned picture's, when turned) per inch.
+  void resolutionPane_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("resolution");
+
+    // 3000 pixels across 282 preview pixels, 199.4 mm.
+    QTest::newRow("a photo turned onto the page") << "photo.jpg"
+                                                  << "4000×3000"
+                                                  << "约 382 dpi";
+    QTest::newRow("a small picture") << "small.png"
+                                     << "40×30"
+                                     << "约 4 dpi（偏低）";
+    QTest::newRow("a file that reads 0 × 0") << "broken.jpg"
+                                             << "0×0"
+                                             << "";
+  }
+
+  void resolutionPane() {
+    QFETCH(QString, file);
+    QFETCH(QString, size);
+    QFETCH(QString, resolution);
+    Browser b(folder_.path());
+    QCOMPARE(b.pane(3), QStringLiteral("缩放比例："));
+    QCOMPARE(b.pane(4), QString());
+    b.click(file);
+    QCOMPARE(b.pane(2), size);
+    QCOMPARE(b.pane(4), resolution);
+  }
+
+  // The pane follows the picture on show and is emptied with the selection;
+  // the size pane keeps the last size.
+  void resolutionPaneFollowsSelection() {
+    Browser b(folder_.path());
+    b.click("small.png");
+    QCOMPARE(b.pane(4), QStringLiteral("约 4 dpi（偏低）"));
+    b.ctrlClick("photo.jpg");
+    QCOMPARE(b.pane(4), QStringLiteral("约 382 dpi"));
+    b.ctrlClick("photo.jpg");
+    QCOMPARE(b.f.state().PictureFiles.count(), 1);
+    QCOMPARE(b.pane(4), QStringLiteral("约 4 dpi（偏低）"));
+    b.ctrlClick("small.png");
+    QVERIFY(b.list.selectedItemIndexes().isEmpty());
+    QCOMPARE(b.f.state().CurrentIndex, 0);
+    QCOMPARE(b.pane(4), QString());
+    QCOMPARE(b.pane(2), QStringLiteral("40×30"));
   }
 
   // The panel shows what it keeps, also after being covered.
