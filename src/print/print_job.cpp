@@ -6,6 +6,7 @@
 #include "render/page_layout.h"
 #include "render/picture_loading.h"
 #include "render/show_picture.h"
+#include "settings/paper_settings.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
@@ -164,9 +165,12 @@ void OnPrintClicked(Tool& tool) {
   printer.setPrinterName(w.组合框_打印机->displayedText());
   printer.setCopies(s.Copies);
   printer.setPaperName(w.组合框_纸张->displayedText());
+  printer.setKnownPapers(ListedPapers());
   printer.setDocumentName(documentNameOf(s.PictureFiles.at(1)));
   const int orientation = s.IsPortrait ? 0 : 1;
   if (printer.startPrinting(true, true, orientation, QSize(s.PaperShortSide, s.PaperLongSide))) {
+    // What prints is what the preview shows: it follows the dialog.
+    FollowPrintDialog(tool, printer.paper(), !printer.landscape());
     const int n = s.PictureFiles.count();
     // The controls wait during the job: one basis serves every page.
     const LayoutBasis basis = CurrentLayoutBasis(tool);

@@ -76,6 +76,28 @@ void OnPaperSelected(Tool& tool) {
   if (s.CurrentIndex != 0) ShowPicture(tool);
 }
 
+QList<QSize> ListedPapers() {
+  QList<QSize> papers;
+  for (const Paper& paper : kPapers) papers << QSize(paper.ShortSide, paper.LongSide);
+  return papers;
+}
+
+void FollowPrintDialog(Tool& tool, QSize paper, bool portrait) {
+  ToolState& s = tool.state;
+  MainWindow& w = tool.window;
+  const int item = int(ListedPapers().indexOf(paper));
+  if (item >= 0 && paper != QSize(s.PaperShortSide, s.PaperLongSide)) {
+    w.组合框_纸张->writeSelection(item);
+    RestoreSourcePictures(tool);
+    OnPaperSelected(tool);
+  }
+  if (portrait != s.IsPortrait) {
+    RadioButton* button = portrait ? w.单选框_纵向 : w.单选框_横向;
+    button->writeChecked(true);
+    applyOrientation(tool, button, portrait);
+  }
+}
+
 void OnPortraitClicked(Tool& tool) {
   applyOrientation(tool, tool.window.单选框_纵向, true);
 }

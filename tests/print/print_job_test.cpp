@@ -469,6 +469,96 @@ class PrintJobTest : public QObject {
     QVERIFY(w().状态条->paneText(0) != PrintedText(kPdfQueue.name, 1));
   }
 
+  // What the user changes in the dialog's properties, the tool follows: its
+  // paper list and orientation buttons, its preview, and the sheet sent; a
+  // paper the tool does not lay out for is refused. Return then prints.
+  void theToolFollowsTheDialog_data() {
+    QTest::addColumn<QString>("paper");  // chosen in the properties; empty: the same
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<QString>("paperShown");  // by the tool afterwards; empty: refused
+    QTest::addColumn<QSizeF>("sheet");
+    QTest::newRow("landscape") << QString() << true << "A4" << QSizeF(595, 842);
+    QTest::newRow("10 x 15") << "10x15cm" << false << "A6（10×15）" << QSizeF(283.46, 425.2);
+    QTest::newRow("10 x 15 landscape")
+        << "10x15cm" << true << "A6（10×15）" << QSizeF(283.46, 425.2);
+    QTest::newRow("Letter") << "Letter" << false << QString() << QSizeF();
+  }
+
+  void theToolFollowsTheDialog() {
+    QFETCH(QString, paper);
+    QFETCH(bool, landscape);
+    QFETCH(QString, paperShown);
+    QFETCH(QSizeF, sheet);
+    setMargins("1");
+    select({"wide.png"});
+    ModalAnswers answers;
+    bool okHasFocus = false;
+    answers.add<QPrintDialog>([&](QPrintDialog* dialog) {
+      dialog->findChild<QPushButton*>(QStringLiteral("properties"))->click();
+      QPushButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+      // The dialog's focus, whether or not the offscreen window is active.
+      okHasFocus = QTest::qWaitFor([=] { return dialog->focusWidget() == ok; }, 2000);
+      ok->click();
+    });
+    answers.add<QDialog>([&](QDialog* properties) {
+      if (landscape) properties->findChild<QRadioButton*>(QStringLiteral("landscape"))->click();
+      if (!paper.isEmpty()) {
+        auto* sizes = properties->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+        sizes->setCurrentIndex(sizes->findText(paper));
+      }
+      properties->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    QString message;
+    if (paperShown.isEmpty()) answerMessage(answers, &message);
+    print();
+    QVERIFY(!answers.failed());
+    QVERIFY(okHasFocus);
+    if (paperShown.isEmpty()) {
+      QVERIFY2(message.startsWith(QStringLiteral("打印机 YYF_PDF 不支持纸张")),
+               qPrintable(message));
+      QCOMPARE(newJobs().size(), 0);
+      QCOMPARE(w().组合框_纸张->displayedText(), QStringLiteral("A4"));
+      return;
+    }
+    QCOMPARE(w().组合框_纸张->displayedText(), paperShown);
+    QCOMPARE(w().单选框_横向->isChecked(), landscape);
+    QCOMPARE(f_->state().IsPortrait, !landscape);
+    const QRect onPage = onPaper(f_->state().PictureFiles.at(1));
+    const QRect expected = landscape ? onPortraitSheet(onPage, sheet) : onPage;
+    const PdfFile pdf(server_.outputOf(kPdfQueue.name));
+    QCOMPARE(pdf.pages(), 1);
+    QVERIFY2(sameSheet(pdf.pageSize(1), sheet), describe(pdf.pageSize(1)).constData());
+    const QRect actual = boundsOf(pdf.render(1), kBlue);
+    QVERIFY2(near(actual, expected), describe(actual) + " != " + describe(expected));
+  }
+
+  // The dialog's properties open on the tool's paper and orientation.
+  void theDialogShowsTheToolsPaper() {
+    w().组合框_纸张->writeSelection(1);  // A6（10×15）
+    OnPaperSelected(f_->tool);
+    w().单选框_横向->click();
+    select({"wide.png"});
+    ModalAnswers answers;
+    QString paperShown;
+    bool landscapeShown = false;
+    answers.add<QPrintDialog>([&](QPrintDialog* dialog) {
+      dialog->findChild<QPushButton*>(QStringLiteral("properties"))->click();
+      dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    answers.add<QDialog>([&](QDialog* properties) {
+      paperShown =
+          properties->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"))->currentText();
+      landscapeShown =
+          properties->findChild<QRadioButton*>(QStringLiteral("landscape"))->isChecked();
+      properties->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    print();
+    QVERIFY(!answers.failed());
+    QCOMPARE(paperShown, QStringLiteral("10x15cm"));
+    QVERIFY(landscapeShown);
+    QCOMPARE(newJobs().size(), 0);
+  }
+
   void abortAfterTheFirstPageSendsIt() {
     select({"a_red.png", "b_green.png", "c_blue.png"});
     ModalAnswers answers;

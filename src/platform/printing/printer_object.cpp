@@ -13,7 +13,10 @@
 #include "platform/printing/sheet_placement.h"
 #include "platform/printing/spooler_job.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QEvent>
 #include <QEventLoop>
@@ -24,8 +27,11 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -56,14 +62,32 @@ class PrintDialog : public QPrintDialog {
  public:
   // Without a private folder there is no scratch folder either.
   PrintDialog(QPrinter* printer, QWidget* parent, const QString& privateFolder)
-      : QPrintDialog(printer, parent) {
+      : QPrintDialog(printer, parent), shown_(printer->pageLayout()) {
     if (!privateFolder.isEmpty())
       scratch_.emplace(privateFolder + QLatin1String(TempFolder::kScratchPrefix) + "XXXXXX");
+    // The properties are a dialog Qt makes when it needs them.
+    qApp->installEventFilter(this);
   }
+
+  // Whether the user saw the properties, where paper and orientation are chosen.
+  bool propertiesOpened() const { return propertiesOpened_; }
 
   void setVisible(bool visible) override {
     QPrintDialog::setVisible(visible);
     if (!visible) return;
+    // Once the properties close, Return prints rather than opening them again.
+    auto* properties = findChild<QPushButton*>(QStringLiteral("properties"));
+    if (properties && !propertiesFollowed_) {
+      propertiesFollowed_ = true;
+      // After the window system has given the focus back to the button that opened them.
+      connect(properties, &QPushButton::clicked, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+          if (auto* buttons = findChild<QDialogButtonBox*>())
+            if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+              ok->setFocus(Qt::OtherFocusReason);
+        });
+      });
+    }
     if (QWidget* ranges = findChild<QWidget*>(QStringLiteral("gbPrintRange"))) ranges->hide();
     for (const char* name : {"lOutput", "filename", "fileBrowser"}) {
       if (QWidget* widget = findChild<QWidget*>(QLatin1String(name))) widget->hide();
@@ -73,8 +97,42 @@ class PrintDialog : public QPrintDialog {
       file->setText(scratch_->filePath(QStringLiteral("print.pdf")));
   }
 
+ protected:
+  // Qt's properties show the printer's first paper, not the one set, and take it on OK: they are
+  // set to the printer's paper and orientation as each opens.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched != this && isVisible()) {
+      auto* properties = qobject_cast<QDialog*>(watched);
+      if (properties && properties->findChild<QComboBox*>(QStringLiteral("pageSizeCombo")))
+        showShown(properties);
+    }
+    return QPrintDialog::eventFilter(watched, event);
+  }
+
  private:
+  void showShown(QDialog* properties) {
+    propertiesOpened_ = true;
+    if (auto* sizes = properties->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"))) {
+      const QSizeF wanted = shown_.pageSize().size(QPageSize::Millimeter);
+      for (int i = 0; i < sizes->count(); ++i) {
+        const QSizeF mm = sizes->itemData(i).value<QPageSize>().size(QPageSize::Millimeter);
+        if (std::abs(mm.width() - wanted.width()) <= 1.0 &&
+            std::abs(mm.height() - wanted.height()) <= 1.0) {
+          sizes->setCurrentIndex(i);
+          break;
+        }
+      }
+    }
+    const char* way = shown_.orientation() == QPageLayout::Landscape ? "landscape" : "portrait";
+    if (auto* button = properties->findChild<QRadioButton*>(QLatin1String(way)))
+      button->setChecked(true);
+  }
+
   std::optional<QTemporaryDir> scratch_;
+  bool propertiesFollowed_ = false;
+  bool propertiesOpened_ = false;
+  // What the tool set: the properties open on it.
+  QPageLayout shown_;
 };
 
 // Where a job of this printer goes by name: the file's path, or the queue.
@@ -166,6 +224,10 @@ void PrinterObject::setPaperName(const QString& name) {
   paperName_ = name;
 }
 
+void PrinterObject::setKnownPapers(const QList<QSize>& papers) {
+  knownPapers_ = papers;
+}
+
 // The sheet the job goes out on: the paper asked for where the printer has it, else one within
 // 3 mm that the user takes instead, the pages centred on it. None, with the reason in failure_
 // or the user's no, when the printer has neither. A printer that cannot be asked gets the paper
@@ -224,6 +286,8 @@ bool PrinterObject::startPrinting(bool showPrintDialog, bool showProgressWindow,
   pagesSent_ = 0;
   destinationName_.clear();
   if (!choosePrinter(orientation, showPrintDialog, paper)) return false;
+  paper_ = paper;
+  landscape_ = printer_.pageLayout().orientation() == QPageLayout::Landscape;
 
   const bool toFile = !printer_.outputFileName().isEmpty();
   destinationName_ = targetName(printer_);
@@ -276,7 +340,7 @@ bool PrinterObject::startPrinting(bool showPrintDialog, bool showProgressWindow,
   return true;
 }
 
-bool PrinterObject::choosePrinter(int orientation, bool showPrintDialog, QSize paper) {
+bool PrinterObject::choosePrinter(int orientation, bool showPrintDialog, QSize& paper) {
   const QStringList installed = services_.printerNames();
   usePrinter(installed.contains(printerName_) ? printerName_ : services_.defaultPrinter());
   setSheet(orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait, paper);
@@ -289,11 +353,29 @@ bool PrinterObject::choosePrinter(int orientation, bool showPrintDialog, QSize p
   PrintDialog dialog(&printer_, dialogParent_, temp_.path());
   dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies |
                     QAbstractPrintDialog::PrintShowPageSize);
+  const QString opened = printer_.printerName();
   if (dialog.exec() != QDialog::Accepted) return false;
   setCopies(printer_.copyCount());
+  // A paper the user chose is followed, or refused: never replaced unseen. Another printer
+  // picked in the dialog comes with its own default sheet, which nobody chose.
+  const QPageSize chosen = printer_.pageLayout().pageSize();
+  const QSizeF mm = chosen.size(QPageSize::Millimeter);
+  const QSize tenths(qRound(std::min(mm.width(), mm.height()) * 10),
+                     qRound(std::max(mm.width(), mm.height()) * 10));
+  const auto within = [&](QSize a) {
+    return std::abs(a.width() - tenths.width()) <= 30 &&
+           std::abs(a.height() - tenths.height()) <= 30;
+  };
+  if (!paper.isEmpty() && dialog.propertiesOpened() && printer_.printerName() == opened &&
+      !within(paper)) {
+    const auto known = std::find_if(knownPapers_.cbegin(), knownPapers_.cend(), within);
+    if (known == knownPapers_.cend()) {
+      failure_ = QStringLiteral("打印机 %1 不支持纸张 %2").arg(targetName(printer_), chosen.name());
+      return false;
+    }
+    paper = *known;
+  }
   if (!printer_.outputFileName().isEmpty() && !choosePrintFile()) return false;
-  // Another printer picked in the dialog comes with its own default sheet; the layout is made
-  // for the tool's paper. The orientation is the one the dialog left.
   setSheet(printer_.pageLayout().orientation(), paper);
   return true;
 }
@@ -319,9 +401,20 @@ bool PrinterObject::choosePrintFile() {
 void PrinterObject::setSheet(QPageLayout::Orientation orientation, QSize paper) {
   // Set one by one: a whole layout the engine would take or refuse at once, by its margins. In
   // full-page mode the margins, and the printable area, play no part in where things land.
+  // The printer's own size where it has one within 1 mm: the dialog shows only those, and
+  // another one of the same measures it would not find, and show its first instead.
   if (!paper.isEmpty()) {
-    printer_.setPageSize(
-        QPageSize(QSizeF(paper) / 10.0, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    QPageSize size(QSizeF(paper) / 10.0, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    const QPrinterInfo info = QPrinterInfo::printerInfo(printer_.printerName());
+    for (const QPageSize& own : info.supportedPageSizes()) {
+      const QSizeF mm = own.size(QPageSize::Millimeter);
+      if (std::abs(std::min(mm.width(), mm.height()) - paper.width() / 10.0) <= 1.0 &&
+          std::abs(std::max(mm.width(), mm.height()) - paper.height() / 10.0) <= 1.0) {
+        size = own;
+        break;
+      }
+    }
+    printer_.setPageSize(size);
   }
   printer_.setPageOrientation(orientation);
   printer_.setFullPage(true);

@@ -47,6 +47,13 @@ class PrinterObject : public QObject {
 
   // The paper's name as the tool shows it, for the messages.
   void setPaperName(const QString& name);
+  // The papers the tool lays out for, short side first, in 0.1 mm: a paper the user chooses in
+  // the print dialog within 3 mm of one of them is followed, any other refused.
+  void setKnownPapers(const QList<QSize>& papers);
+  // The paper and orientation of the document begun last: as asked, or as the dialog changed
+  // them.
+  QSize paper() const { return paper_; }
+  bool landscape() const { return landscape_; }
 
   // Kept within -1 ... 65535.
   void setCopies(int copies);
@@ -95,7 +102,7 @@ class PrinterObject : public QObject {
 
  private:
   struct Document;
-  bool choosePrinter(int orientation, bool showPrintDialog, QSize paper);
+  bool choosePrinter(int orientation, bool showPrintDialog, QSize& paper);
   void usePrinter(const QString& name);
   bool choosePrintFile();
   void setSheet(QPageLayout::Orientation orientation, QSize paper);
@@ -117,6 +124,9 @@ class PrinterObject : public QObject {
 
   QString documentName_;
   QString paperName_;
+  QList<QSize> knownPapers_;
+  QSize paper_;
+  bool landscape_ = false;
   // Another sheet the user took for a printer's missing paper, for the rest of the run.
   QHash<QString, PrinterPaper> takenInstead_;
   int copies_ = 1;

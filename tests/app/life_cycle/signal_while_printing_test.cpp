@@ -81,8 +81,9 @@ class SignalWhilePrintingTest : public QObject {
   void initTestCase() {
     QVERIFY(server_.start());
     for (int k = 0; k < 6; ++k)
-      yyf::testing::writePicture(pictures_.filePath(QStringLiteral("w%1.png").arg(k)), 900 + k,
-                                 600);
+      // Large enough that writing their pages takes a while.
+      yyf::testing::writePicture(pictures_.filePath(QStringLiteral("w%1.png").arg(k)), 3000 + k,
+                                 2000);
   }
   void cleanupTestCase() { server_.stop(); }
 
@@ -105,7 +106,7 @@ class SignalWhilePrintingTest : public QObject {
     QTemporaryDir base;
     QString folder;
     const int code = runAndSignal(
-        base.path(), [](MainWindow& w) { return w.打印机1 && w.打印机1->pageOpen(); }, &folder);
+        base.path(), [](MainWindow& w) { return w.打印机1 && w.打印机1->documentOpen(); }, &folder);
     QCOMPARE(code, 0);
     QVERIFY(!folder.isEmpty());
     QVERIFY(runFolders(base.path()).isEmpty());
