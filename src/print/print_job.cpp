@@ -2,6 +2,8 @@
 
 #include "core/main_window.h"
 #include "core/tool.h"
+#include "platform/files/file_names.h"
+#include "platform/pictures/picture_store.h"
 #include "platform/printing/printer_object.h"
 #include "render/page_layout.h"
 #include "render/picture_loading.h"
@@ -10,7 +12,9 @@
 
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -97,13 +101,61 @@ QString documentNameOf(const PictureEntry& first) {
   return QFileInfo(first.Source.isEmpty() ? first.Path : first.Source).fileName();
 }
 
-void reportOutcome(Tool& tool) {
+const QString kTitle = QStringLiteral("印影坊2022");
+
+// What the user knows the picture by: its own file's name, never a turned copy's.
+QString shownNameOf(const PictureEntry& entry) {
+  return displayFileName(documentNameOf(entry));
+}
+
+// Decided without decoding: a picture whose header gave no size, or whose bytes the store can no
+// longer get at, would print as a blank page.
+bool canBeRead(const PictureEntry& entry, const PictureStore& pictures) {
+  const PictureSize size = ReadPictureSize(entry, pictures);
+  return size.Width > 0 && size.Height > 0 && pictures.readable(entry.Picture);
+}
+
+// One name a line; a long list stops after a screenful and gives the count.
+QString namesText(const QString& heading, const QStringList& names) {
+  constexpr qsizetype kNamesShown = 15;
+  QStringList lines{heading};
+  lines += names.mid(0, kNamesShown);
+  if (names.size() > kNamesShown) lines << QStringLiteral("等 %1 个").arg(names.size());
+  return lines.join(QLatin1Char('\n'));
+}
+
+// Names the pictures that cannot be read before any paper is used; true when the user wants the
+// others printed. With no others there is nothing to choose.
+bool printTheOthers(MainWindow& w, const QStringList& unreadable, bool othersLeft) {
+  QMessageBox box(QMessageBox::Warning, kTitle,
+                  namesText(QStringLiteral("以下图片无法读取，不会打印："), unreadable),
+                  QMessageBox::NoButton, &w);
+  if (!othersLeft) {
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return false;
+  }
+  QPushButton* others = box.addButton(QStringLiteral("打印其余图片"), QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+  box.setDefaultButton(others);
+  box.setEscapeButton(cancel);
+  box.exec();
+  return box.clickedButton() == others;
+}
+
+// Pictures that could not be had while their pages were written went out as blank pages: said,
+// so that the job does not read as a success.
+void reportOutcome(Tool& tool, const QStringList& printedBlank) {
   MainWindow& w = tool.window;
   const PrinterObject& printer = *w.打印机1;
   if (!printer.failure().isEmpty()) {
-    QMessageBox::warning(&w, QStringLiteral("印影坊2022"), printer.failure());
+    QMessageBox::warning(&w, kTitle, printer.failure());
   } else if (printer.pagesSent() > 0) {
     w.状态条->setPaneText(0, SentText(printer.destinationName(), printer.pagesSent()));
+    if (!printedBlank.isEmpty())
+      QMessageBox::warning(
+          &w, kTitle,
+          namesText(QStringLiteral("以下图片无法读取，打印出的是空白页："), printedBlank));
   }
 }
 
@@ -161,29 +213,42 @@ void OnPrintClicked(Tool& tool) {
     return;
   }
 
+  std::vector<int> readable;  // positions in the working list
+  QStringList unreadable;
+  for (int i = 1; i <= s.PictureFiles.count(); ++i) {
+    const PictureEntry& e = s.PictureFiles.at(i);
+    if (canBeRead(e, tool.pictures))
+      readable.push_back(i);
+    else
+      unreadable << shownNameOf(e);
+  }
+  if (!unreadable.isEmpty() && !printTheOthers(w, unreadable, !readable.empty())) return;
+
   ControlsWait wait(w);
   printer.setPrinterName(w.组合框_打印机->displayedText());
   printer.setCopies(s.Copies);
   printer.setPaperName(w.组合框_纸张->displayedText());
   printer.setKnownPapers(ListedPapers());
-  printer.setDocumentName(documentNameOf(s.PictureFiles.at(1)));
+  printer.setDocumentName(documentNameOf(s.PictureFiles.at(readable.front())));
   const int orientation = s.IsPortrait ? 0 : 1;
+  QStringList printedBlank;
   if (printer.startPrinting(true, true, orientation, QSize(s.PaperShortSide, s.PaperLongSide))) {
     // What prints is what the preview shows: it follows the dialog.
     FollowPrintDialog(tool, printer.paper(), !printer.landscape());
-    const int n = s.PictureFiles.count();
     // The controls wait during the job: one basis serves every page.
     const LayoutBasis basis = CurrentLayoutBasis(tool);
-    for (int i = 1; i <= n && printer.documentOpen(); ++i) {
+    for (const int i : readable) {
+      if (!printer.documentOpen()) break;
       const PictureEntry& e = s.PictureFiles.at(i);
       const Placement p = placementOf(basis, tool.pictures, e);
-      if (p.width > 0 && p.height > 0)
-        printer.drawPicture(e.Picture, p.left, p.top, p.width, p.height, 1, p.quarterTurns);
+      if (p.width > 0 && p.height > 0 &&
+          !printer.drawPicture(e.Picture, p.left, p.top, p.width, p.height, 1, p.quarterTurns))
+        printedBlank << shownNameOf(e);
       printer.newPage();
     }
     printer.endPrinting();
   }
-  reportOutcome(tool);
+  reportOutcome(tool, printedBlank);
 }
 
 }  // namespace yyf

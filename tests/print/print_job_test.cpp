@@ -11,6 +11,7 @@
 #include "support/modal_answers.h"
 #include "support/tool_fixture.h"
 
+#include <QBuffer>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -66,6 +67,50 @@ void answerMessage(ModalAnswers& answers, QString* text) {
   answers.add<QMessageBox>([=](QMessageBox* box) {
     *text = box->text();
     box->accept();
+  });
+}
+
+const QString kUnreadableHeading = QStringLiteral("以下图片无法读取，不会打印：");
+const QString kPrintOthers = QStringLiteral("打印其余图片");
+const QString kCancel = QStringLiteral("取消");
+
+QByteArray encoded(const QImage& image, const char* format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format);
+  return bytes;
+}
+
+QImage filled(int width, int height, QRgb colour) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(colour);
+  return image;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// The box that names the pictures that cannot be read: what it says and offers, then the button
+// of that text (a standard button's own for an empty one).
+void answerUnreadable(ModalAnswers& answers, QString* text, QStringList* buttons,
+                      const QString& press) {
+  answers.add<QMessageBox>([=](QMessageBox* box) {
+    *text = box->text();
+    for (QAbstractButton* button : box->buttons())
+      *buttons << (box->standardButton(button) == QMessageBox::Ok ? QStringLiteral("OK")
+                                                                  : button->text());
+    buttons->sort();
+    for (QAbstractButton* button : box->buttons())
+      if (button->text() == press || (press.isEmpty() && buttons->size() == 1)) button->click();
+  });
+}
+
+void answerCancel(ModalAnswers& answers) {
+  answers.add<QPrintDialog>([](QPrintDialog* dialog) {
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
   });
 }
 
@@ -155,6 +200,14 @@ class PrintJobTest : public QObject {
     solidPicture(folder_.filePath("tall.png"), 3000, 4000, kRed);
     for (const char* name : {"a_red.png", "b_green.png", "c_blue.png"})
       QVERIFY(QFile::copy(folder_.filePath(name), three_.filePath(name)));
+    const QByteArray jpeg = encoded(filled(400, 300, kGreen), "JPG");
+    const QByteArray png = encoded(filled(400, 300, kGreen), "PNG");
+    QVERIFY(writeFile(folder_.filePath("0_text.jpg"), "no picture, only text"));
+    QVERIFY(writeFile(folder_.filePath("b_empty.png"), {}));
+    QVERIFY(writeFile(folder_.filePath("f_header.jpg"), jpeg.left(300)));  // inside its tables
+    QVERIFY(writeFile(folder_.filePath("g_broken.png"), QByteArray(png.size(), '\x5a')));
+    // Its size is in the header; its pixels are not there: cut a few bytes into them.
+    QVERIFY(writeFile(folder_.filePath("b_cut.png"), png.left(png.indexOf("IDAT") + 12)));
   }
 
   void init() {
@@ -678,6 +731,179 @@ class PrintJobTest : public QObject {
     select({"a_red.png", "wide.png"});
     QCOMPARE(printAnsweringOk(), 1);
     QCOMPARE(PdfFile(server_.outputOf(kPdfQueue.name)).pages(), 2);
+  }
+
+  // A file that gives no picture is named before the print dialog opens; the other pictures
+  // print, one page each in their order, or nothing does.
+  void unreadableNamedBeforeTheDialog_data() {
+    QTest::addColumn<QStringList>("selection");
+    QTest::addColumn<QString>("unreadable");
+    QTest::addColumn<QList<QRgb>>("pages");
+    QTest::addColumn<QString>("jobName");
+    for (const bool others : {true, false}) {
+      const char* way = others ? "others printed" : "cancelled";
+      // No pages when cancelled.
+      const auto pages = [&](const QList<QRgb>& colours) {
+        return others ? colours : QList<QRgb>();
+      };
+      QTest::addRow("not a picture, first, %s", way)
+          << QStringList{"0_text.jpg", "a_red.png", "c_blue.png"} << "0_text.jpg"
+          << pages({kRed, kBlue}) << "a_red.png";
+      QTest::addRow("empty, between, %s", way)
+          << QStringList{"a_red.png", "b_empty.png", "c_blue.png"} << "b_empty.png"
+          << pages({kRed, kBlue}) << "a_red.png";
+      QTest::addRow("cut inside its header, last, %s", way)
+          << QStringList{"c_blue.png", "a_red.png", "f_header.jpg"} << "f_header.jpg"
+          << pages({kRed, kBlue}) << "a_red.png";
+      QTest::addRow("no picture's bytes, last, %s", way)
+          << QStringList{"c_blue.png", "g_broken.png", "b_green.png"} << "g_broken.png"
+          << pages({kGreen, kBlue}) << "b_green.png";
+    }
+  }
+
+  void unreadableNamedBeforeTheDialog() {
+    QFETCH(QStringList, selection);
+    QFETCH(QString, unreadable);
+    QFETCH(QList<QRgb>, pages);
+    QFETCH(QString, jobName);
+    select(selection);
+    ModalAnswers answers;
+    QString text;
+    QStringList buttons;
+    answerUnreadable(answers, &text, &buttons, pages.isEmpty() ? kCancel : kPrintOthers);
+    if (!pages.isEmpty()) answerOk(answers);
+    print();
+    // A print dialog before the box, or one after 取消, would fail the answers.
+    QVERIFY(!answers.failed());
+    QCOMPARE(answers.answered(), pages.isEmpty() ? 1 : 2);
+    QCOMPARE(text, kUnreadableHeading + "\n" + unreadable);
+    QCOMPARE(buttons, (QStringList{kCancel, kPrintOthers}));
+    const QList<Job> jobs = newJobs();
+    if (pages.isEmpty()) {
+      QCOMPARE(jobs.size(), 0);
+      QVERIFY(!w().状态条->paneText(0).startsWith(QStringLiteral("已发送")));
+      return;
+    }
+    QCOMPARE(jobs.size(), 1);
+    QCOMPARE(jobs[0].name, jobName);
+    pagesAre(kPdfQueue.name, pages);
+    QCOMPARE(w().状态条->paneText(0), SentText(kPdfQueue.name, 2));
+  }
+
+  // Nothing to print but what cannot be read: the message alone, no dialog, no job.
+  void onlyUnreadablePictures() {
+    select({"g_broken.png", "0_text.jpg", "b_empty.png"});
+    ModalAnswers answers;
+    QString text;
+    QStringList buttons;
+    answerUnreadable(answers, &text, &buttons, {});
+    print();
+    QVERIFY(!answers.failed());
+    QCOMPARE(answers.answered(), 1);
+    QCOMPARE(text, kUnreadableHeading + "\n0_text.jpg\nb_empty.png\ng_broken.png");
+    QCOMPARE(buttons, QStringList{"OK"});
+    QCOMPARE(server_.jobs().size(), jobsBefore_);
+  }
+
+  // A long list stops after fifteen names and gives the count.
+  void longListOfUnreadablePictures() {
+    QTemporaryDir many;
+    QStringList names;
+    for (int k = 1; k <= 20; ++k) {
+      names << QStringLiteral("bad%1.jpg").arg(k, 2, 10, QLatin1Char('0'));
+      QVERIFY(writeFile(many.filePath(names.last()), "no picture"));
+    }
+    solidPicture(many.filePath("good.png"), 40, 30, kRed);
+    open(many.path());
+    click(0);
+    QTest::keyClick(&list(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(f_->state().PictureFiles.count(), 21);
+    ModalAnswers answers;
+    QString text;
+    QStringList buttons;
+    answerUnreadable(answers, &text, &buttons, kCancel);
+    print();
+    QVERIFY(!answers.failed());
+    QCOMPARE(text, (QStringList{kUnreadableHeading} + names.mid(0, 15) +
+                    QStringList{QStringLiteral("等 20 个")})
+                       .join('\n'));
+    QCOMPARE(server_.jobs().size(), jobsBefore_);
+  }
+
+  // A picture whose pixels turn out not to be there when its page is written: its page goes out
+  // blank with the others, and the user is told which it was.
+  void blankPageIsNamedAfterwards() {
+    select({"a_red.png", "b_cut.png", "c_blue.png"});
+    ModalAnswers answers;
+    answerOk(answers);  // the first dialog: its size was read, so nothing is asked before
+    QString message;
+    answerMessage(answers, &message);
+    print();
+    QVERIFY(!answers.failed());
+    QCOMPARE(answers.answered(), 2);
+    QCOMPARE(newJobs().size(), 1);
+    const PdfFile pdf(server_.outputOf(kPdfQueue.name));
+    QCOMPARE(pdf.pages(), 3);
+    QCOMPARE(pdf.imagePages(), (QList<int>{1, 3}));
+    QCOMPARE(w().状态条->paneText(0), SentText(kPdfQueue.name, 3));
+    QCOMPARE(message, QStringLiteral("以下图片无法读取，打印出的是空白页：\nb_cut.png"));
+  }
+
+  // Past what the store keeps in memory a picture keeps its file open, and past the files it
+  // keeps open it is read again by its path. A selected file changed since it was selected is
+  // named when the store no longer has what it held; one the store still holds is not.
+  void changedSinceSelected_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("removed");  // else rewritten in place, another picture
+    QTest::addColumn<bool>("named");
+    const struct {
+      const char* held;
+      const char* file;
+      bool namedRewritten, namedRemoved;
+    } kinds[] = {{"in memory", "a_bytes.png", false, false},
+                 {"kept open", "c_open_100.png", true, false},
+                 {"by its path", "d_path.png", true, true}};
+    for (const auto& kind : kinds) {
+      QTest::addRow("%s, rewritten", kind.held) << kind.file << false << kind.namedRewritten;
+      QTest::addRow("%s, removed", kind.held) << kind.file << true << kind.namedRemoved;
+    }
+  }
+
+  void changedSinceSelected() {
+    QFETCH(QString, file);
+    QFETCH(bool, removed);
+    QFETCH(bool, named);
+    // Loaded in list order: a small picture the store copies, a picture whose file (its tail
+    // unused, so it takes no disk) fills the rest of the 64 MiB it copies, then 256 it keeps
+    // open, then one read by its path.
+    QTemporaryDir past;
+    const QByteArray small = encoded(filled(40, 30, kRed), "PNG");
+    QVERIFY(writeFile(past.filePath("a_bytes.png"), small));
+    QVERIFY(writeFile(past.filePath("b_filler.png"), small));
+    QVERIFY(QFile::resize(past.filePath("b_filler.png"), 64 * 1024 * 1024 - small.size()));
+    for (int k = 0; k < 256; ++k)
+      QVERIFY(writeFile(
+          past.filePath(QStringLiteral("c_open_%1.png").arg(k, 3, 10, QLatin1Char('0'))), small));
+    QVERIFY(writeFile(past.filePath("d_path.png"), small));
+    open(past.path());
+    click(0);
+    QTest::keyClick(&list(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(f_->state().PictureFiles.count(), 259);
+
+    if (removed)
+      QVERIFY(QFile::remove(past.filePath(file)));
+    else
+      QVERIFY(writeFile(past.filePath(file), encoded(filled(300, 200, kBlue), "PNG")));
+    ModalAnswers answers;
+    QString text;
+    QStringList buttons;
+    if (named) answerUnreadable(answers, &text, &buttons, kCancel);
+    if (!named) answerCancel(answers);  // the print dialog comes first
+    print();
+    QVERIFY(!answers.failed());
+    QCOMPARE(answers.answered(), 1);
+    if (named) QCOMPARE(text, kUnreadableHeading + "\n" + file);
+    QCOMPARE(server_.jobs().size(), jobsBefore_);
   }
 
   // With nothing selected no document is started.

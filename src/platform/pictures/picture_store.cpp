@@ -77,19 +77,26 @@ struct PictureStore::Picture {
     if (fd >= 0) ::close(fd);
   }
 
+  // Whether the contents as loaded can still be had. A file kept open is read through its
+  // descriptor, which a rename or removal leaves as it was: only its length and modification
+  // time tell a rewrite.
+  bool unchanged() const {
+    if (!bytes.isEmpty()) return true;
+    if (fd >= 0) {
+      struct stat st;
+      return ::fstat(fd, &st) == 0 && st.st_size == stamp.size &&
+             st.st_mtim.tv_sec == stamp.modified.tv_sec &&
+             st.st_mtim.tv_nsec == stamp.modified.tv_nsec;
+    }
+    FileStamp now;
+    return stampOf(path, now) && now == stamp;
+  }
+
   // The contents as loaded; empty when the file changed since where it is.
   QByteArray contents() const {
     if (!bytes.isEmpty()) return bytes;
-    FileStamp now;
-    if (fd >= 0) {
-      struct stat st;
-      if (::fstat(fd, &st) != 0 || st.st_size != stamp.size ||
-          st.st_mtim.tv_sec != stamp.modified.tv_sec ||
-          st.st_mtim.tv_nsec != stamp.modified.tv_nsec)
-        return {};
-      return readWholeDescriptor(fd);
-    }
-    return stampOf(path, now) && now == stamp ? readWholeFile(path) : QByteArray();
+    if (!unchanged()) return {};
+    return fd >= 0 ? readWholeDescriptor(fd) : readWholeFile(path);
   }
 };
 
@@ -202,6 +209,11 @@ QImage PictureStore::fullImage(int handle) const {
   QImage full = decodePicture(h->picture->contents());
   if (full.isNull()) full = h->picture->decoded;
   return turnedBy(full, h->quarters);
+}
+
+bool PictureStore::readable(int handle) const {
+  const Handle* h = find(handle);
+  return h && h->picture->unchanged();
 }
 
 PictureStore::PageSource PictureStore::pageSource(int handle) const {

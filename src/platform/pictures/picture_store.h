@@ -57,6 +57,10 @@ class PictureStore {
     int quarters = 0;
   };
   PageSource pageSource(int handle) const;
+  // Whether pageSource still has the file's bytes for the handle: false for 0, an unknown handle,
+  // or a file changed in place, or gone, since it was loaded where the store kept no copy of
+  // it. Reads no more than the file's status.
+  bool readable(int handle) const;
 
   // Bytes the live handles hold, files and decodes, each shared piece once.
   qint64 retainedBytes() const;

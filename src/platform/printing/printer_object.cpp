@@ -427,21 +427,23 @@ QString PrinterObject::destination() const {
                            services_.printerPort(name).toUtf8().constData());
 }
 
-void PrinterObject::drawPicture(int handle, int x, int y, int width, int height,
+bool PrinterObject::drawPicture(int handle, int x, int y, int width, int height,
                                 int rasterOperation, int quarterTurns) {
   QCoreApplication::processEvents();
-  if (!documentOpen_) return;
+  if (!documentOpen_) return true;
   pageOpen_ = true;
   Document& d = *document_;
   // In doubles: x + width may not fit an int.
   const QRectF target(x, y, width, height);
-  if (target.isEmpty() || !target.intersects(QRectF(QPointF(), d.pageTenths()))) return;
+  if (target.isEmpty() || !target.intersects(QRectF(QPointF(), d.pageTenths()))) return true;
   ExifOrientation orientation;
   const PdfImage image =
       pageImage(pictures_.pageSource(handle), rasterOperation == kInvertedCopy, orientation);
+  if (image.jpeg.isEmpty() && image.pixels.isNull()) return false;
   if (!d.writer->drawImage(image, placementOnSheet(target.translated(d.centring()), quarterTurns,
                                                    orientation, d.sheet, d.landscape)))
     failed();
+  return true;
 }
 
 bool PrinterObject::newPage() {

@@ -73,8 +73,11 @@ class PrinterObject : public QObject {
   // Stretches the picture into the rectangle (0.1 mm), opening a page when none is open. Handles
   // pending events first, which is when the progress window's abort button takes effect.
   // rasterOperation: 1 copy, 2 inverted copy (drawn from its pixels); any other draws as a copy.
-  // quarterTurns turns the picture clockwise by that many quarters inside the rectangle.
-  void drawPicture(int handle, int x, int y, int width, int height, int rasterOperation = 1,
+  // quarterTurns turns the picture clockwise by that many quarters inside the rectangle. False
+  // when the picture cannot be had from the store (unknown handle, file changed or gone, pixels
+  // that do not decode): the page holds nothing of it. True otherwise, also when nothing is
+  // drawn for another reason: no document, a rectangle off the page, a failed write (failure()).
+  bool drawPicture(int handle, int x, int y, int width, int height, int rasterOperation = 1,
                    int quarterTurns = 0);
 
   // Closes the open page, or emits an empty one when none is open. False without a document.

@@ -41,6 +41,8 @@ class PictureStoreTest : public QObject {
   void fileCutAfterItsHeaderDrawsNothing();
   void largeFileIsKeptOpen();
   void openFilesAreBounded();
+  void readableAsLongAsTheBytesAreThere_data();
+  void readableAsLongAsTheBytesAreThere();
   void turnedHandleTurnsInMemory();
   void turnsAddUp_data();
   void turnsAddUp();
@@ -212,6 +214,65 @@ void PictureStoreTest::openFilesAreBounded() {
   const int handle = store.load(again);
   QVERIFY(QFile::remove(again));
   QVERIFY(!store.fullImage(handle).isNull());
+}
+
+void PictureStoreTest::readableAsLongAsTheBytesAreThere_data() {
+  QTest::addColumn<int>("held");  // 0 in memory, 1 kept open, 2 by its path
+  QTest::addColumn<QString>("change");
+  QTest::addColumn<bool>("readable");
+  const char* held[] = {"in memory", "kept open", "by its path"};
+  const bool readableRewritten[] = {true, false, false};
+  const bool readableRemoved[] = {true, true, false};
+  for (int k = 0; k < 3; ++k) {
+    QTest::addRow("%s, unchanged", held[k]) << k << "none" << true;
+    QTest::addRow("%s, rewritten", held[k]) << k << "rewritten" << readableRewritten[k];
+    QTest::addRow("%s, removed", held[k]) << k << "removed" << readableRemoved[k];
+    QTest::addRow("%s, replaced", held[k]) << k << "replaced" << readableRemoved[k];
+  }
+}
+
+// readable() tells, from the file's status alone, whether a page would get the bytes: a copy in
+// memory outlives any change, a file kept open its removal or replacement, a file read by its path
+// nothing.
+void PictureStoreTest::readableAsLongAsTheBytesAreThere() {
+  QFETCH(int, held);
+  QFETCH(QString, change);
+  QFETCH(bool, readable);
+  QTemporaryDir files;
+  PictureStore store;
+  const QString small =
+      writeFixture(files.path(), "small.png", pngBytes(quadrantImage(QSize(10, 8), kColours)));
+  QList<int> handles{store.load(small)};
+  // Beyond the bytes it copies: each is kept open, up to 256 of them, then read by its path.
+  QString large;
+  for (int k = 0; k < 257; ++k) {
+    const QString path =
+        sparseBmp(files.path(), QStringLiteral("p%1.bmp").arg(k), QSize(4800, 4800));
+    QVERIFY(!path.isEmpty());
+    handles.append(store.load(path));
+    if (k == (held == 1 ? 100 : 256)) large = path;
+  }
+  const QString path = held == 0 ? small : large;
+  const int handle = handles[held == 0 ? 0 : held == 1 ? 101 : 257];
+  QVERIFY(handle > 0);
+  QVERIFY(store.readable(handle));
+  const QByteArray other = pngBytes(quadrantImage(QSize(12, 9), kColours));
+  if (change == "rewritten") {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(other), other.size());
+  } else if (change == "removed") {
+    QVERIFY(QFile::remove(path));
+  } else if (change == "replaced") {
+    const QString next = writeFixture(files.path(), "next.png", other);
+    QVERIFY(::rename(QFile::encodeName(next).constData(), QFile::encodeName(path).constData()) ==
+            0);
+  }
+  QCOMPARE(store.readable(handle), readable);
+  // As a page would have it.
+  QCOMPARE(!store.pageSource(handle).bytes.isEmpty(), readable);
+  QVERIFY(!store.readable(0));
+  QVERIFY(!store.readable(handles.last() + 1));
 }
 
 // A turned handle shows the same picture a quarter turn clockwise: pixel

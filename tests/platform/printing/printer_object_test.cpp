@@ -358,17 +358,17 @@ void PrinterObjectTest::rasterOperation() {
 }
 
 // A new page with none open emits an empty one; an invalid handle opens its page and leaves it
-// blank.
+// blank, and says so.
 void PrinterObjectTest::emptyAndInvalidPagesStayBlank() {
   auto printer = makePrinter();
   QVERIFY(printer->startPrinting(false, false, 0));
   QVERIFY(printer->newPage());
   QVERIFY(printer->newPage());
   QVERIFY(!printer->pageOpen());
-  printer->drawPicture(kInvalid, 0, 0, 500, 500);
+  QVERIFY(!printer->drawPicture(kInvalid, 0, 0, 500, 500));
   QVERIFY(printer->pageOpen());
   QVERIFY(printer->newPage());
-  printer->drawPicture(1, 0, 0, 500, 500);
+  QVERIFY(printer->drawPicture(1, 0, 0, 500, 500));
   printer->endPrinting();
 
   QCOMPARE(newJobs().size(), 1);
