@@ -229,6 +229,7 @@ void OnPrintClicked(Tool& tool) {
   printer.setCopies(s.Copies);
   printer.setPaperName(w.组合框_纸张->displayedText());
   printer.setKnownPapers(ListedPapers());
+  printer.setMargins(QMarginsF(s.MarginLeft, s.MarginTop, s.MarginRight, s.MarginBottom));
   printer.setDocumentName(documentNameOf(s.PictureFiles.at(readable.front())));
   const int orientation = s.IsPortrait ? 0 : 1;
   QStringList printedBlank;

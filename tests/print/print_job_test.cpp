@@ -11,6 +11,8 @@
 #include "support/modal_answers.h"
 #include "support/tool_fixture.h"
 
+#include <cups/cups.h>
+
 #include <QBuffer>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -610,6 +612,34 @@ class PrintJobTest : public QObject {
     QCOMPARE(paperShown, QStringLiteral("10x15cm"));
     QVERIFY(landscapeShown);
     QCOMPARE(newJobs().size(), 0);
+  }
+
+  // A photo printer that has 10 x 15 with and without borders is asked for
+  // the borderless sheet when every margin is narrower than its border, so
+  // the photo reaches the edges, and for the bordered one otherwise.
+  void borderlessWhereTheMarginsAskForIt_data() {
+    QTest::addColumn<QString>("margins");
+    QTest::addColumn<bool>("borderless");
+    QTest::newRow("0 cm") << "0" << true;
+    QTest::newRow("0.3 cm, narrower than the border") << "0.3" << true;
+    QTest::newRow("0.5 cm") << "0.5" << false;
+  }
+
+  void borderlessWhereTheMarginsAskForIt() {
+    QFETCH(QString, margins);
+    QFETCH(bool, borderless);
+    choosePrinter(yyf::testing::kIppQueue.name);
+    w().组合框_纸张->writeSelection(1);  // A6（10×15）
+    OnPaperSelected(f_->tool);
+    setMargins(margins);
+    select({"tall.png"});
+    QCOMPARE(printAnsweringOk(), 1);
+    const QList<Job> jobs = newJobs();
+    QCOMPARE(jobs.size(), 1);
+    QCOMPARE(jobs[0].state, int(IPP_JSTATE_COMPLETED));
+    const QByteArray media = server_.jobAttributes(jobs[0].id).value("media");
+    QVERIFY2(media.startsWith("om_small-photo_100x150mm"), media.constData());
+    QCOMPARE(media.endsWith("_borderless"), borderless);
   }
 
   void abortAfterTheFirstPageSendsIt() {

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <QHash>
+#include <QMarginsF>
 
 #include <memory>
 #include <optional>
@@ -47,6 +48,9 @@ class PrinterObject : public QObject {
 
   // The paper's name as the tool shows it, for the messages.
   void setPaperName(const QString& name);
+  // The page's margins as laid out, in 0.1 mm: a printer's borderless variant of the paper is
+  // asked for when every margin is narrower than its border.
+  void setMargins(const QMarginsF& margins);
   // The papers the tool lays out for, short side first, in 0.1 mm: a paper the user chooses in
   // the print dialog within 3 mm of one of them is followed, any other refused.
   void setKnownPapers(const QList<QSize>& papers);
@@ -128,6 +132,7 @@ class PrinterObject : public QObject {
   QString documentName_;
   QString paperName_;
   QList<QSize> knownPapers_;
+  QMarginsF margins_;
   QSize paper_;
   bool landscape_ = false;
   // Another sheet the user took for a printer's missing paper, for the rest of the run.
