@@ -38,6 +38,7 @@ void BindEvents(Tool& tool) {
   QObject::connect(w.单选框_横向, &QRadioButton::clicked, &w, run(OnLandscapeClicked));
   QObject::connect(w.单选框_纵向, &QRadioButton::clicked, &w, run(OnPortraitClicked));
   QObject::connect(w.组合框_纸张, &ComboBox::itemChosen, &w, run(OnPaperSelected));
+  QObject::connect(w.组合框_打印机, &ComboBox::itemChosen, &w, run(OnPrinterSelected));
   QObject::connect(w.超级列表框_文件, &FileListView::currentFileChanged, &w,
                    run(OnCurrentFileChanged));
   QObject::connect(w.目录框1, &FolderTree::directoryChanged, &w, run(ScanFolder));

@@ -31,6 +31,7 @@ void OnWindowCreated(Tool& tool) {
   s.ShowBorder = true;
   OnPaperSelected(tool);
   FillPrinterList(tool);
+  OnPrinterSelected(tool);
   ApplyUniformMargin(tool);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/folder_scan_state.h"
 #include "core/picture_entry.h"
+#include "platform/printing/printer_papers.h"
 
 #include <QString>
 
@@ -47,6 +48,9 @@ struct ToolState {
   float MarginRight = 0.0f;
   bool AutoRotate = false;
   bool ShowBorder = false;
+  // What the chosen printer said of its papers; asked off the window's thread when it is chosen.
+  PrinterPapers ChosenPrinterPapers;
+  int PrinterPapersAsked = 0;  // the latest request; older answers are dropped
   int32_t Copies = 0;
   FolderScanState Scan;  // thumbnails of the last scan still being made
 };

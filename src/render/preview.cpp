@@ -34,6 +34,26 @@ QString PrintResolutionText(int32_t width, const PageLayout& layout) {
   return text;
 }
 
+void DrawCutBorder(DrawingPanel& panel, const PrinterPapers& papers, const PageSettings& page,
+                   float previewScale) {
+  constexpr int kSameSize = 10;  // 1 mm, as the job matches the printer's paper
+  const auto sheet = papers.matching(QSize(page.PaperShortSide, page.PaperLongSide), kSameSize);
+  if (!sheet || !std::isfinite(previewScale) || previewScale <= 0) return;
+  const bool landscape = !page.IsPortrait;
+  const QMarginsF margins(page.MarginLeft, page.MarginTop, page.MarginRight, page.MarginBottom);
+  const PrinterPaper used = papers.variantFor(*sheet, marginsOnSheet(margins, landscape));
+  if (used.border.isNull()) return;
+  const QMargins border = borderOnPage(used.border, landscape);
+  if (margins.left() >= border.left() && margins.top() >= border.top() &&
+      margins.right() >= border.right() && margins.bottom() >= border.bottom())
+    return;
+  const auto pixels = [&](int tenths) { return int(std::lround(tenths * double(previewScale))); };
+  const int left = pixels(border.left()), top = pixels(border.top());
+  panel.drawDashedFrame(
+      QRect(QPoint(left, top), QPoint(panel.width() - 1 - pixels(border.right()),
+                                      panel.height() - 1 - pixels(border.bottom()))));
+}
+
 void DrawPlacedPicture(DrawingPanel& panel, const PictureStore& pictures, const PictureEntry& entry,
                        const PageLayout& layout, bool showBorder) {
   // Margins that leave no free area give sizes of no meaning; a frame of

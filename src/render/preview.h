@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/picture_entry.h"
+#include "platform/printing/printer_papers.h"
 #include "render/page_layout.h"
 
 class QString;
@@ -23,6 +24,12 @@ QString PictureSizeText(int32_t height, int32_t width);
 // marked "（偏低）" below 150; empty when the placement prints nothing of it. width is the
 // picture's width as it was laid out (turned, when turned).
 QString PrintResolutionText(int32_t width, const PageLayout& layout);
+
+// Where a margin is narrower than the printer's unprintable border, a dashed line on the page
+// preview at the printable area's edge, showing what the printer cuts; nothing when the printer
+// is not known or its borderless variant of the paper is taken.
+void DrawCutBorder(DrawingPanel& panel, const PrinterPapers& papers, const PageSettings& page,
+                   float previewScale);
 
 // Draws the entry's placement on the page preview: the frame touching the
 // picture on all four sides when showBorder is on, then the picture scaled

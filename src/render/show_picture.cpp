@@ -46,7 +46,10 @@ void layOut(Tool& tool, bool draw, bool mayTurn) {
   entry.DrawLeft = layout.DrawLeft;
   entry.DrawTop = layout.DrawTop;
   w.状态条->setPaneText(ResolutionPane, PrintResolutionText(size.Width, layout));
-  if (draw) DrawPlacedPicture(*w.画板_效果图, tool.pictures, entry, layout, s.ShowBorder);
+  if (draw) {
+    DrawPlacedPicture(*w.画板_效果图, tool.pictures, entry, layout, s.ShowBorder);
+    DrawCutBorder(*w.画板_效果图, s.ChosenPrinterPapers, basis.page, layout.PreviewScale);
+  }
 }
 
 }  // namespace

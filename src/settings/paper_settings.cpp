@@ -5,6 +5,9 @@
 #include "platform/printing/printing_services.h"
 #include "render/show_picture.h"
 
+#include <QFutureWatcher>
+#include <QtConcurrent>
+
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -74,6 +77,23 @@ void OnPaperSelected(Tool& tool) {
   panel->resize(width, panel->height());
 
   if (s.CurrentIndex != 0) ShowPicture(tool);
+}
+
+void OnPrinterSelected(Tool& tool) {
+  ToolState& s = tool.state;
+  const int asked = ++s.PrinterPapersAsked;
+  s.ChosenPrinterPapers = {};
+  auto* watcher = new QFutureWatcher<PrinterPapers>(tool.window.组合框_打印机);
+  QObject::connect(watcher, &QFutureWatcher<PrinterPapers>::finished, watcher,
+                   [&tool, watcher, asked] {
+                     watcher->deleteLater();
+                     ToolState& s = tool.state;
+                     if (asked != s.PrinterPapersAsked) return;
+                     s.ChosenPrinterPapers = watcher->result();
+                     if (s.CurrentIndex != 0) ShowPicture(tool);
+                   });
+  watcher->setFuture(
+      QtConcurrent::run(readPrinterPapers, tool.window.组合框_打印机->displayedText()));
 }
 
 QList<QSize> ListedPapers() {

@@ -11,6 +11,9 @@ void FillPrinterList(Tool& tool);
 void OnPaperSelected(Tool& tool);
 void OnPortraitClicked(Tool& tool);
 void OnLandscapeClicked(Tool& tool);
+// Asks the printer shown what paper it has, off the window's thread; the preview shows what it
+// cuts once it answers.
+void OnPrinterSelected(Tool& tool);
 
 // The papers of the paper list, short side first, in 0.1 mm.
 QList<QSize> ListedPapers();

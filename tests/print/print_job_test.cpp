@@ -642,6 +642,56 @@ class PrintJobTest : public QObject {
     QCOMPARE(media.endsWith("_borderless"), borderless);
   }
 
+  // Where a margin is narrower than the printer's unprintable border, the
+  // preview shows the printable area's edge as a grey dashed line; not for
+  // wider margins, nor where the printer's borderless sheet is taken.
+  void thePreviewShowsWhatThePrinterCuts_data() {
+    QTest::addColumn<QString>("printer");
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<QString>("margins");
+    QTest::addColumn<int>("border");  // 0.1 mm; 0: no line
+    QTest::newRow("4.2 mm border, 0 cm margins") << kBorderQueue.name << 0 << "0" << 42;
+    QTest::newRow("4.2 mm border, 0.3 cm margins") << kBorderQueue.name << 0 << "0.3" << 42;
+    QTest::newRow("4.2 mm border, 1 cm margins") << kBorderQueue.name << 0 << "1" << 0;
+    QTest::newRow("driverless, A4 at 0 cm") << yyf::testing::kIppQueue.name << 0 << "0" << 42;
+    QTest::newRow("driverless, borderless 10 x 15 at 0 cm")
+        << yyf::testing::kIppQueue.name << 1 << "0" << 0;
+  }
+
+  void thePreviewShowsWhatThePrinterCuts() {
+    QFETCH(QString, printer);
+    QFETCH(int, paper);
+    QFETCH(QString, margins);
+    QFETCH(int, border);
+    const int index = w().组合框_打印机->findText(printer);
+    QVERIFY(index >= 0);
+    w().组合框_打印机->writeSelection(index);
+    emit w().组合框_打印机->activated(index);  // as the user picks it
+    w().组合框_纸张->writeSelection(paper);
+    OnPaperSelected(f_->tool);
+    setMargins(margins);
+    select({"wide.png"});
+    QTRY_VERIFY_WITH_TIMEOUT(f_->state().ChosenPrinterPapers.answered, 10000);
+    const PictureEntry& e = f_->state().PictureFiles.at(1);
+    const int edge = int(std::lround(42 * double(e.PreviewScale)));
+    const QImage canvas = w().画板_效果图->canvas();
+    const auto greyIn = [&](int x) {
+      int grey = 0;
+      for (int y = 0; y < canvas.height(); ++y)
+        grey += canvas.pixel(x, y) == qRgb(0x80, 0x80, 0x80);
+      return grey;
+    };
+    if (border == 0) {
+      for (int x = 0; x < canvas.width(); ++x) QCOMPARE(greyIn(x), 0);
+      return;
+    }
+    // Dashes down the left and right edges of the printable area.
+    QVERIFY2(greyIn(edge) > canvas.height() / 3, qPrintable(QString::number(greyIn(edge))));
+    QVERIFY(greyIn(canvas.width() - 1 - edge) > canvas.height() / 3);
+    // Beside them only the top and bottom dashes cross.
+    QVERIFY(greyIn(edge + 3) <= 2);
+  }
+
   void abortAfterTheFirstPageSendsIt() {
     select({"a_red.png", "b_green.png", "c_blue.png"});
     ModalAnswers answers;

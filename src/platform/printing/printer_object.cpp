@@ -248,25 +248,8 @@ std::optional<PrinterPaper> PrinterObject::sheetFor(const QString& printer, QSiz
   const PrinterPaper asked{{}, paperName_, paper, {}};
   if (!papers.answered) return asked;
   if (const auto same = papers.matching(paper, kSameSize)) {
-    // Bordered and borderless variants of a size: borderless only where the margins would have
-    // the printer cut the picture otherwise.
-    const auto ofThatSize = [&](bool borderless) -> std::optional<PrinterPaper> {
-      for (const PrinterPaper& variant : papers.papers)
-        if (variant.size == same->size && variant.border.isNull() == borderless) return variant;
-      return std::nullopt;
-    };
-    const auto bordered = ofThatSize(false);
-    const auto borderless = ofThatSize(true);
-    if (!bordered || !borderless) return same;
-    // On the sheet a landscape page lies turned counter-clockwise: its top along the left edge.
     const bool landscape = printer_.pageLayout().orientation() == QPageLayout::Landscape;
-    const QMarginsF m =
-        landscape ? QMarginsF(margins_.top(), margins_.right(), margins_.bottom(), margins_.left())
-                  : margins_;
-    const QMargins& b = bordered->border;
-    const bool narrower = m.left() < b.left() && m.top() < b.top() && m.right() < b.right() &&
-                          m.bottom() < b.bottom();
-    return narrower ? borderless : bordered;
+    return papers.variantFor(*same, marginsOnSheet(margins_, landscape));
   }
   const QString key = printer + QLatin1Char('/') + QString::number(paper.width()) +
                       QLatin1Char('x') + QString::number(paper.height());

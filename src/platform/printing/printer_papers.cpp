@@ -60,6 +60,31 @@ std::optional<PrinterPaper> PrinterPapers::matching(QSize size, int tolerance) c
   return PrinterPaper{("Custom." + mm).toUtf8(), mm, wanted, {}};
 }
 
+PrinterPaper PrinterPapers::variantFor(const PrinterPaper& sheet, const QMarginsF& margins) const {
+  const auto ofThatSize = [&](bool borderless) -> std::optional<PrinterPaper> {
+    for (const PrinterPaper& variant : papers)
+      if (variant.size == sheet.size && variant.border.isNull() == borderless) return variant;
+    return std::nullopt;
+  };
+  const auto bordered = ofThatSize(false);
+  const auto borderless = ofThatSize(true);
+  if (!bordered || !borderless) return sheet;
+  const QMargins& b = bordered->border;
+  const bool narrower = margins.left() < b.left() && margins.top() < b.top() &&
+                        margins.right() < b.right() && margins.bottom() < b.bottom();
+  return narrower ? *borderless : *bordered;
+}
+
+QMarginsF marginsOnSheet(const QMarginsF& page, bool landscape) {
+  if (!landscape) return page;
+  return QMarginsF(page.top(), page.right(), page.bottom(), page.left());
+}
+
+QMargins borderOnPage(const QMargins& sheet, bool landscape) {
+  if (!landscape) return sheet;
+  return QMargins(sheet.bottom(), sheet.left(), sheet.top(), sheet.right());
+}
+
 QString PrinterPapers::names() const {
   QStringList shown;
   for (const PrinterPaper& paper : papers) shown << paper.name;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMargins>
+#include <QMarginsF>
 #include <QSize>
 #include <QString>
 
@@ -31,7 +32,17 @@ struct PrinterPapers {
   std::optional<PrinterPaper> matching(QSize size, int tolerance) const;
   // The names of its papers, for people.
   QString names() const;
+  // Of a size's bordered and borderless variants, the one to print on: borderless only where
+  // every margin (on the sheet, 0.1 mm) is narrower than the border, so the printer would cut the
+  // picture otherwise. The sheet itself when it has no other variant.
+  PrinterPaper variantFor(const PrinterPaper& sheet, const QMarginsF& margins) const;
 };
+
+// A page's margins (0.1 mm) on the portrait sheet it prints on: a landscape page lies turned a
+// quarter counter-clockwise, its top along the sheet's left edge.
+QMarginsF marginsOnSheet(const QMarginsF& page, bool landscape);
+// The other way: a sheet's border as the landscape or portrait page sees it.
+QMargins borderOnPage(const QMargins& sheet, bool landscape);
 
 // Asks the spooler, over a connection of its own, what paper the printer has; blocks for up to
 // a few seconds, so call it off the window's thread.

@@ -44,6 +44,23 @@ void DrawingPanel::clear() {
   update();
 }
 
+void DrawingPanel::drawDashedFrame(const QRect& rect) {
+  fitCanvas();
+  if (rect.isEmpty()) return;
+  QPainter painter(&canvas_);
+  // Dashes of four pixels and gaps of three, whole pixels at every density.
+  const QColor grey(0x80, 0x80, 0x80);
+  const auto dashes = [&](QPoint from, QPoint step, int length) {
+    for (int i = 0; i < length; ++i)
+      if (i % 7 < 4) painter.fillRect(QRect(from + step * i, QSize(1, 1)), grey);
+  };
+  dashes(rect.topLeft(), QPoint(1, 0), rect.width());
+  dashes(rect.bottomLeft(), QPoint(1, 0), rect.width());
+  dashes(rect.topLeft(), QPoint(0, 1), rect.height());
+  dashes(rect.topRight(), QPoint(0, 1), rect.height());
+  update();
+}
+
 void DrawingPanel::drawRectangle(int left, int top, int right, int bottom) {
   fitCanvas();
   if (right <= left || bottom <= top) return;

@@ -19,6 +19,8 @@ class DrawingPanel : public QWidget {
   // GDI rectangle: outline with the 1-pixel pen on columns left and
   // right - 1 and rows top and bottom - 1, the inside filled with the brush.
   void drawRectangle(int left, int top, int right, int bottom);
+  // A light grey dashed outline, one pixel wide, on the rectangle's edge rows and columns.
+  void drawDashedFrame(const QRect& rect);
   // The picture scaled smoothly to width × height at (left, top).
   void drawPicture(const QImage& picture, int left, int top, int width, int height);
 
