@@ -126,6 +126,7 @@ class PrintDocumentTest : public QObject {
   void paperThePrinterLacksSendsNothing_data();
   void paperThePrinterLacksSendsNothing();
   void aCloseSheetIsOfferedAndKept();
+  void customSizesTakeAnyPaperInRange();
 
  private:
   int load(const QString& name, const QByteArray& bytes);
@@ -635,6 +636,27 @@ void PrintDocumentTest::aCloseSheetIsOfferedAndKept() {
       buttons[0].startsWith(QStringLiteral("用 ")) && buttons[0].endsWith(QStringLiteral(" 打印")),
       qPrintable(buttons[0]));
   QCOMPARE(buttons[1], QStringLiteral("取消"));
+}
+
+// A printer that takes custom sizes has every paper within its range: 10 x 15 on a queue without
+// that sheet but with custom sizes goes out as a custom size, on a 10 x 15 sheet.
+void PrintDocumentTest::customSizesTakeAnyPaperInRange() {
+  QImage solid(400, 300, QImage::Format_RGB32);
+  solid.fill(kGreen);
+  const int handle = load(QStringLiteral("custom.png"), pngBytes(solid));
+  auto printer = makePrinter();
+  printer->setPrinterName(kBorderQueue.name);
+  QVERIFY2(printer->startPrinting(false, false, 0, QSize(1000, 1500)),
+           qPrintable(printer->failure()));
+  printer->drawPicture(handle, 50, 412, 900, 675);
+  printer->endPrinting();
+  const QList<Job> jobs = newJobs();
+  QCOMPARE(jobs.size(), 1);
+  QCOMPARE(server_.jobAttributes(jobs[0].id).value("media"), QByteArray("Custom.100x150mm"));
+  const PdfFile pdf(server_.outputOf(kBorderQueue.name));
+  QVERIFY2(sameSheet(pdf.pageSize(1), QSizeF(283.46, 425.2)),
+           describe(pdf.pageSize(1)).constData());
+  QVERIFY(near(boundsOf(pdf.render(1), kGreen), QRect(50, 412, 900, 675), 2));
 }
 
 QTEST_MAIN(PrintDocumentTest)
