@@ -36,8 +36,8 @@ QString PrintResolutionText(int32_t width, const PageLayout& layout) {
 
 void DrawCutBorder(DrawingPanel& panel, const PrinterPapers& papers, const PageSettings& page,
                    float previewScale) {
-  constexpr int kSameSize = 10;  // 1 mm, as the job matches the printer's paper
-  const auto sheet = papers.matching(QSize(page.PaperShortSide, page.PaperLongSide), kSameSize);
+  // The printer's paper as the job matches it.
+  const auto sheet = papers.matching(QSize(page.PaperShortSide, page.PaperLongSide), kSamePaper);
   if (!sheet || !std::isfinite(previewScale) || previewScale <= 0) return;
   const bool landscape = !page.IsPortrait;
   const QMarginsF margins(page.MarginLeft, page.MarginTop, page.MarginRight, page.MarginBottom);

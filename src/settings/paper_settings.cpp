@@ -106,16 +106,12 @@ void FollowPrintDialog(Tool& tool, QSize paper, bool portrait) {
   ToolState& s = tool.state;
   MainWindow& w = tool.window;
   const int item = int(ListedPapers().indexOf(paper));
-  if (item >= 0 && paper != QSize(s.PaperShortSide, s.PaperLongSide)) {
-    w.组合框_纸张->writeSelection(item);
-    RestoreSourcePictures(tool);
-    OnPaperSelected(tool);
-  }
-  if (portrait != s.IsPortrait) {
-    RadioButton* button = portrait ? w.单选框_纵向 : w.单选框_横向;
-    button->writeChecked(true);
-    applyOrientation(tool, button, portrait);
-  }
+  const bool newPaper = item >= 0 && paper != QSize(s.PaperShortSide, s.PaperLongSide);
+  if (!newPaper && portrait == s.IsPortrait) return;
+  if (newPaper) w.组合框_纸张->writeSelection(item);
+  RadioButton* button = portrait ? w.单选框_纵向 : w.单选框_横向;
+  button->writeChecked(true);
+  applyOrientation(tool, button, portrait);
 }
 
 void OnPortraitClicked(Tool& tool) {

@@ -67,8 +67,7 @@ constexpr double kChromaticityTolerance = 0.001;
 constexpr Chromaticities kSrgbChromaticities{0.3127, 0.3290, 0.64, 0.33, 0.30, 0.60, 0.15, 0.06};
 
 bool nearSrgbChromaticities(const Chromaticities& c) {
-  const double given[] = {c.whiteX, c.whiteY, c.redX,   c.redY,
-                          c.greenX, c.greenY, c.blueX,  c.blueY};
+  const double given[] = {c.whiteX, c.whiteY, c.redX, c.redY, c.greenX, c.greenY, c.blueX, c.blueY};
   const Chromaticities& s = kSrgbChromaticities;
   const double srgb[] = {s.whiteX, s.whiteY, s.redX, s.redY, s.greenX, s.greenY, s.blueX, s.blueY};
   for (size_t i = 0; i < std::size(given); ++i)
@@ -248,9 +247,8 @@ void SrgbConversion::apply(QImage& image, int fromRow, int toRow) const {
 
 void SrgbConversion::apply(uchar* first, qsizetype stride, int width, int rows) const {
   if (!first || width <= 0 || rows <= 0) return;
-  cmsDoTransformLineStride(transform_, first, first, cmsUInt32Number(width),
-                           cmsUInt32Number(rows), cmsUInt32Number(stride),
-                           cmsUInt32Number(stride), 0, 0);
+  cmsDoTransformLineStride(transform_, first, first, cmsUInt32Number(width), cmsUInt32Number(rows),
+                           cmsUInt32Number(stride), cmsUInt32Number(stride), 0, 0);
   if (samples_ != SourceSamples::Cmyk && samples_ != SourceSamples::CmykInverted) return;
   // The fourth byte still holds the black ink.
   for (int y = 0; y < rows; ++y) {
@@ -306,8 +304,8 @@ std::shared_ptr<const SrgbConversion> conversionToSrgb(const ColourSource& sourc
   if (profile && srgb && cmsGetColorSpace(profile.get()) == spaceOf(source.samples) &&
       usableClass(cmsGetDeviceClass(profile.get())) &&
       !isSrgbEquivalent(profile.get(), srgb.get())) {
-    if (cmsHTRANSFORM transform = cmsCreateTransform(
-            profile.get(), inputFormat(source.samples), srgb.get(), kRgb32, kIntent, kFlags))
+    if (cmsHTRANSFORM transform = cmsCreateTransform(profile.get(), inputFormat(source.samples),
+                                                     srgb.get(), kRgb32, kIntent, kFlags))
       conversion.reset(new SrgbConversion(transform, source.samples));
   }
   kept.keep(source, conversion);
@@ -362,6 +360,14 @@ QByteArray adobeRgbProfile() {
   return bytes;
 }
 
+QByteArray srgbProfile() {
+  static const QByteArray bytes = [] {
+    const Profile profile(cmsCreate_sRGBProfile());
+    return savedProfile(profile.get());
+  }();
+  return bytes;
+}
+
 bool exifMarksAdobeRgb(QByteArrayView exifBlock) {
   // The index is written as its letters, so a block without them need not be
   // parsed: nearly every camera file's header read is spared libexif.
@@ -379,8 +385,8 @@ bool exifMarksAdobeRgb(QByteArrayView exifBlock) {
       entryIn(data, EXIF_IFD_INTEROPERABILITY, EXIF_TAG_INTEROPERABILITY_INDEX);
   const bool uncalibrated = space && space->format == EXIF_FORMAT_SHORT && space->size >= 2 &&
                             space->data && exif_get_short(space->data, order) == 0xFFFF;
-  const bool r03 = index && index->size >= 3 && index->data &&
-                   std::memcmp(index->data, "R03", 3) == 0;
+  const bool r03 =
+      index && index->size >= 3 && index->data && std::memcmp(index->data, "R03", 3) == 0;
   exif_data_unref(data);
   return uncalibrated && r03;
 }

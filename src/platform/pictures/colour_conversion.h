@@ -87,6 +87,8 @@ void convertToSrgb(QImage& image, const ColourSource& source);
 
 // Adobe RGB (1998): D65 white, its primaries and gamma 563/256.
 QByteArray adobeRgbProfile();
+// lcms's built-in sRGB profile.
+QByteArray srgbProfile();
 
 // A camera that writes Adobe RGB without embedding a profile says so in
 // EXIF: ColorSpace uncalibrated (65535) and interoperability index "R03".

@@ -2,20 +2,16 @@
 
 #include "platform/pictures/colour_conversion.h"
 #include "platform/pictures/exif_orientation.h"
+#include "platform/pictures/jpeg_stream.h"
 
 #include <QList>
 
 #include <array>
 
-#include <lcms2.h>
-
 namespace yyf {
 
 namespace {
 
-constexpr uchar kSoi = 0xD8;
-constexpr uchar kEoi = 0xD9;
-constexpr uchar kSos = 0xDA;
 constexpr uchar kApp1 = 0xE1;
 constexpr uchar kApp2 = 0xE2;
 constexpr uchar kApp14 = 0xEE;
@@ -33,42 +29,23 @@ struct Segments {
   bool adobe = false;               // Adobe's APP14 marker
 };
 
-bool isFrameMarker(uchar marker) {
-  // SOF0 to SOF15, less DHT, JPG and DAC.
-  return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-}
-
-bool standsAlone(uchar marker) {
-  return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);  // TEM, RST0 to RST7
-}
-
-// Walks the segments from SOI to the first SOS; stops where the bytes end or
-// stop making sense, keeping what came before.
+// What the segments before the first scan say; where the bytes end or stop making sense, what
+// came before.
 Segments readSegments(QByteArrayView bytes) {
   Segments found;
-  const auto at = [&](qsizetype i) { return uchar(bytes[i]); };
-  if (bytes.size() < 4 || at(0) != 0xFF || at(1) != kSoi) return found;
-  qsizetype pos = 2;
-  while (pos < bytes.size() && at(pos) == 0xFF) {
-    while (pos < bytes.size() && at(pos) == 0xFF) ++pos;  // fill bytes
-    if (pos >= bytes.size()) break;
-    const uchar marker = at(pos++);
-    if (marker == kSos || marker == kEoi) break;
-    if (standsAlone(marker)) continue;
-    if (bytes.size() - pos < 2) break;
-    const qsizetype length = qsizetype(at(pos)) << 8 | at(pos + 1);
-    if (length < 2 || length > bytes.size() - pos) break;
-    const QByteArrayView payload = bytes.sliced(pos + 2, length - 2);
-    pos += length;
+  walkJpegHeader(bytes, [&found](const JpegSegment& segment) {
+    const uchar marker = segment.marker;
+    const QByteArrayView payload = segment.payload;
     if (marker == kApp2 && payload.size() >= kIccChunkHeader && payload.startsWith(kIccSignature))
       found.iccChunks.append(payload);
     else if (marker == kApp1 && found.exif.isEmpty() && isExifPayload(payload))
       found.exif = payload;
     else if (marker == kApp14 && payload.size() >= kAdobeSegment && payload.startsWith("Adobe"))
       found.adobe = true;
-    else if (isFrameMarker(marker) && found.components == 0 && payload.size() >= 6)
+    else if (isJpegFrameMarker(marker) && found.components == 0 && payload.size() >= 6)
       found.components = uchar(payload[5]);
-  }
+    return true;
+  });
   return found;
 }
 
@@ -106,22 +83,6 @@ QByteArray jpegSourceProfile(QByteArrayView header) {
   const ColourSource source = jpegColours(joinedProfile(segments.iccChunks), segments.exif,
                                           segments.components, segments.adobe);
   return conversionToSrgb(source) ? source.profile : QByteArray();
-}
-
-QByteArray srgbProfile() {
-  static const QByteArray bytes = [] {
-    cmsHPROFILE profile = cmsCreate_sRGBProfile();
-    if (!profile) return QByteArray();
-    cmsUInt32Number size = 0;
-    QByteArray saved;
-    if (cmsSaveProfileToMem(profile, nullptr, &size) && size > 0) {
-      saved.resize(qsizetype(size));
-      if (!cmsSaveProfileToMem(profile, saved.data(), &size)) saved.clear();
-    }
-    cmsCloseProfile(profile);
-    return saved;
-  }();
-  return bytes;
 }
 
 }  // namespace yyf

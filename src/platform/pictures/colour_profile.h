@@ -5,13 +5,12 @@
 
 namespace yyf {
 
-// The ICC profile that describes a JPEG's own samples, from the segments before its first scan (the bytes
-// from SOI up to SOS are enough): its embedded APP2 profile (chunks joined in sequence order), or, for a camera's
-// Adobe RGB file without one (EXIF ColorSpace 65535 with interoperability index "R03"), a generated Adobe RGB (1998)
-// profile; empty for an untagged or sRGB file, and for a profile lcms cannot open or whose colour space does not
-// match the file's components.
+// The ICC profile that describes a JPEG's own samples, from the segments before its first scan (the
+// bytes from SOI up to SOS are enough): its embedded APP2 profile (chunks joined in sequence
+// order), or, for a camera's Adobe RGB file without one (EXIF ColorSpace 65535 with
+// interoperability index "R03"), a generated Adobe RGB (1998) profile; empty for an untagged or
+// sRGB file, and for a profile lcms cannot open or whose colour space does not match the file's
+// components.
 QByteArray jpegSourceProfile(QByteArrayView header);
-// An sRGB ICC profile (lcms's built-in), for documents that tag converted pixels.
-QByteArray srgbProfile();
 
 }  // namespace yyf

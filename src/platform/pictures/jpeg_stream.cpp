@@ -20,13 +20,6 @@ bool isRestart(unsigned char marker) {
   return marker >= 0xD0 && marker <= 0xD7;
 }
 
-// Start-of-frame markers; 0xC4 (tables), 0xC8 (reserved) and 0xCC (arithmetic tables) share the
-// range without being frames.
-bool isFrame(unsigned char marker) {
-  return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-         marker != kArithmeticTables;
-}
-
 // Baseline, extended sequential and progressive with Huffman coding; the rest (lossless,
 // hierarchical, arithmetic) few readers take.
 bool isHuffmanFrame(unsigned char marker) {
@@ -77,66 +70,84 @@ qsizetype endOfImage(QByteArrayView file, qsizetype at) {
 
 }  // namespace
 
-qsizetype JpegStream::streamBytes() const {
-  qsizetype total = 0;
-  for (const Piece& piece : pieces) total += piece.length;
-  return total;
+bool isJpegFrameMarker(unsigned char marker) {
+  return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+         marker != kArithmeticTables;
+}
+
+JpegScanStart walkJpegHeader(QByteArrayView file,
+                             const std::function<bool(const JpegSegment&)>& visit) {
+  const qsizetype size = file.size();
+  if (size < 4 || byteAt(file, 0) != kMarker || byteAt(file, 1) != kStartOfImage) return {};
+  qsizetype at = 2;
+  while (at < size && byteAt(file, at) == kMarker) {
+    const qsizetype start = at;
+    while (at < size && byteAt(file, at) == kMarker) ++at;  // fill bytes
+    if (at >= size) return {};
+    const unsigned char marker = byteAt(file, at++);
+    if (marker == kEndOfImage) return {};
+    if (marker == kStartOfImage || marker == 0x01 || isRestart(marker)) {
+      if (!visit({marker, start, at, {}})) return {};
+      continue;
+    }
+    if (at + 2 > size) return {};
+    const unsigned length = word(file, at);
+    if (length < 2 || at + length > size) return {};
+    const qsizetype end = at + length;
+    if (marker == kStartOfScan) return {start, end};
+    if (!visit({marker, start, end, file.sliced(at + 2, length - 2)})) return {};
+    at = end;
+  }
+  return {};
 }
 
 JpegStream scanJpegStream(QByteArrayView file) {
   JpegStream stream;
-  const qsizetype size = file.size();
-  if (size < 4 || byteAt(file, 0) != kMarker || byteAt(file, 1) != kStartOfImage) return stream;
-  stream.pieces.append({0, 2});
+  stream.pieces.append({0, 2});  // the start marker
+  // Consecutive kept pieces make one.
+  const auto keep = [&stream](qsizetype from, qsizetype to) {
+    JpegStream::Piece& previous = stream.pieces.last();
+    if (previous.offset + previous.length == from)
+      previous.length += to - from;
+    else
+      stream.pieces.append({from, to - from});
+  };
   bool frameSeen = false;
   bool huffman = true;
-  qsizetype at = 2;
-  for (;;) {
-    if (at >= size || byteAt(file, at) != kMarker) return stream;
-    const qsizetype segment = at;
-    while (at < size && byteAt(file, at) == kMarker) ++at;
-    if (at + 3 > size) return stream;
-    const unsigned char marker = byteAt(file, at++);
-    if (marker == kEndOfImage || marker == kStartOfImage || isRestart(marker) || marker == 0x01)
-      return stream;
-    const unsigned length = word(file, at);
-    if (length < 2 || at + length > size) return stream;
-    const QByteArrayView payload = file.sliced(at + 2, length - 2);
-    const qsizetype end = at + length;
-    at = end;
-
-    const bool metadata = (marker >= kApp0 && marker <= 0xEF) || marker == kComment;
-    if (marker == kApp1 && isExifPayload(payload))
+  bool exifSeen = false;
+  const JpegScanStart scan = walkJpegHeader(file, [&](const JpegSegment& segment) {
+    const unsigned char marker = segment.marker;
+    const QByteArrayView payload = segment.payload;
+    // Markers without a payload belong to the scans, not before them.
+    if (marker == kStartOfImage || marker == 0x01 || isRestart(marker)) return false;
+    // The picture turns as the decoder turns it: by the first EXIF block.
+    if (marker == kApp1 && !exifSeen && isExifPayload(payload)) {
+      exifSeen = true;
       stream.orientation = exifOrientationFromApp1(payload);
-    if (metadata && !keptApplicationSegment(marker, payload)) continue;
+    }
+    const bool metadata = (marker >= kApp0 && marker <= 0xEF) || marker == kComment;
+    if (metadata && !keptApplicationSegment(marker, payload)) return true;
     if (marker == kArithmeticTables) huffman = false;
-    if (isFrame(marker)) {
-      if (frameSeen || payload.size() < 6) return stream;
+    if (isJpegFrameMarker(marker)) {
+      if (frameSeen || payload.size() < 6) return false;
       frameSeen = true;
-      huffman = huffman && isHuffmanFrame(marker);
-      const int precision = int(byteAt(payload, 0));
+      huffman = huffman && isHuffmanFrame(marker) && byteAt(payload, 0) == 8;
       stream.height = int(word(payload, 1));
       stream.width = int(word(payload, 3));
       stream.components = int(byteAt(payload, 5));
-      huffman = huffman && precision == 8;
     }
-    if (marker == kStartOfScan) {
-      stream.headerBytes = segment;
-      const qsizetype last = endOfImage(file, end);
-      if (last == 0 || !frameSeen) return stream;
-      stream.pieces.append({segment, last - segment});
-      // Four components are CMYK or YCCK, which readers invert or not by guesswork.
-      stream.embeddable = huffman && stream.width > 0 && stream.height > 0 &&
-                          (stream.components == 1 || stream.components == 3);
-      return stream;
-    }
-    // Consecutive kept segments make one piece.
-    JpegStream::Piece& previous = stream.pieces.last();
-    if (previous.offset + previous.length == segment)
-      previous.length += end - segment;
-    else
-      stream.pieces.append({segment, end - segment});
-  }
+    keep(segment.start, segment.end);
+    return true;
+  });
+  if (!scan.found() || !frameSeen) return stream;
+  stream.headerBytes = scan.marker;
+  const qsizetype last = endOfImage(file, scan.data);
+  if (last == 0) return stream;
+  keep(scan.marker, last);
+  // Four components are CMYK or YCCK, which readers invert or not by guesswork.
+  stream.embeddable = huffman && stream.width > 0 && stream.height > 0 &&
+                      (stream.components == 1 || stream.components == 3);
+  return stream;
 }
 
 }  // namespace yyf

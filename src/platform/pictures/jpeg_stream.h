@@ -5,6 +5,8 @@
 #include <QByteArrayView>
 #include <QList>
 
+#include <functional>
+
 namespace yyf {
 
 // What a JPEG file gives a document that carries it as its own bytes.
@@ -26,9 +28,31 @@ struct JpegStream {
     qsizetype length;
   };
   QList<Piece> pieces;
-
-  qsizetype streamBytes() const;
 };
+
+// Start-of-frame markers: SOF0 to SOF15, less DHT, JPG and DAC, which share the range.
+bool isJpegFrameMarker(unsigned char marker);
+
+// One marker segment of a JPEG before its first scan.
+struct JpegSegment {
+  unsigned char marker;
+  qsizetype start;         // its first fill or marker byte
+  qsizetype end;           // just past it
+  QByteArrayView payload;  // empty for a marker without one (SOI, TEM, RST)
+};
+
+// Where a JPEG's first scan starts: its start-of-scan marker and its data, past the scan header.
+struct JpegScanStart {
+  qsizetype marker = -1;
+  qsizetype data = -1;
+  bool found() const { return data >= 0; }
+};
+
+// Walks the segments from SOI up to the first scan, each shown to visit, which may stop the walk
+// by returning false. The scan is not found when the bytes end, stop making sense, reach the end
+// marker or visit stops first; what came before has been visited all the same.
+JpegScanStart walkJpegHeader(QByteArrayView file,
+                             const std::function<bool(const JpegSegment&)>& visit);
 
 // Reads the segments and walks the entropy-coded data to the end marker; nothing is decoded.
 // Anything malformed gives a stream that is not embeddable.

@@ -1,5 +1,7 @@
 #include "platform/printing/job_follower.h"
 
+#include "platform/printing/spooler_connection.h"
+
 #include <cups/cups.h>
 
 #include <QMetaObject>
@@ -117,19 +119,13 @@ void JobFollower::follow(const QString& printer, int jobId, int pages) {
   auto follow = std::make_unique<Follow>();
   Follow* self = follow.get();
   const JobProgress job{printer, jobId, pages, Stage::Printing, {}};
-  // The server is read here: libcups keeps it per thread.
-  const QByteArray server = cupsServer();
-  const int port = ippPort();
-  const http_encryption_t encryption = cupsEncryption();
-  self->thread = std::thread([this, self, job, server, port, encryption] {
+  const SpoolerAddress spooler;
+  self->thread = std::thread([this, self, job, spooler] {
     http_t* http = nullptr;
     Stage told = Stage::Printing;
     while (!self->stop) {
-      if (!http)
-        http = httpConnect2(server.constData(), port, nullptr, AF_UNSPEC, encryption, 1,
-                            kRequestTimeoutMs, nullptr);
+      if (!http) http = spooler.connect(kRequestTimeoutMs);
       if (http) {
-        httpSetTimeout(http, kRequestTimeoutMs / 1000.0, nullptr, nullptr);
         const JobProgress now = askSpooler(http, job);
         if (now.stage != told) {
           told = now.stage;

@@ -237,8 +237,6 @@ void PrinterObject::setKnownPapers(const QList<QSize>& papers) {
 // or the user's no, when the printer has neither. A printer that cannot be asked gets the paper
 // asked for.
 std::optional<PrinterPaper> PrinterObject::sheetFor(const QString& printer, QSize paper) {
-  constexpr int kSameSize = 10;  // 1 mm: what printers round their sizes to
-  constexpr int kCloseSize = 30;
   QFutureWatcher<PrinterPapers> asking;
   QEventLoop wait;
   connect(&asking, &QFutureWatcher<PrinterPapers>::finished, &wait, &QEventLoop::quit);
@@ -247,7 +245,7 @@ std::optional<PrinterPaper> PrinterObject::sheetFor(const QString& printer, QSiz
   const PrinterPapers papers = asking.result();
   const PrinterPaper asked{{}, paperName_, paper, {}};
   if (!papers.answered) return asked;
-  if (const auto same = papers.matching(paper, kSameSize)) {
+  if (const auto same = papers.matching(paper, kSamePaper)) {
     const bool landscape = printer_.pageLayout().orientation() == QPageLayout::Landscape;
     return papers.variantFor(*same, marginsOnSheet(margins_, landscape));
   }
@@ -258,7 +256,7 @@ std::optional<PrinterPaper> PrinterObject::sheetFor(const QString& printer, QSiz
   const QString missing =
       QStringLiteral("打印机 %1 没有 %2 纸张。它有：%3")
           .arg(printer, paperName_.isEmpty() ? QStringLiteral("这种") : paperName_, papers.names());
-  const auto close = papers.matching(paper, kCloseSize);
+  const auto close = papers.matching(paper, kClosePaper);
   if (!close) {
     failure_ = missing;
     return std::nullopt;
@@ -370,8 +368,8 @@ bool PrinterObject::choosePrinter(int orientation, bool showPrintDialog, QSize& 
   const QSize tenths(qRound(std::min(mm.width(), mm.height()) * 10),
                      qRound(std::max(mm.width(), mm.height()) * 10));
   const auto within = [&](QSize a) {
-    return std::abs(a.width() - tenths.width()) <= 30 &&
-           std::abs(a.height() - tenths.height()) <= 30;
+    return std::abs(a.width() - tenths.width()) <= kClosePaper &&
+           std::abs(a.height() - tenths.height()) <= kClosePaper;
   };
   if (!paper.isEmpty() && dialog.propertiesOpened() && printer_.printerName() == opened &&
       !within(paper)) {

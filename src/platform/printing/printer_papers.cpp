@@ -1,5 +1,7 @@
 #include "platform/printing/printer_papers.h"
 
+#include "platform/printing/spooler_connection.h"
+
 #include <cups/cups.h>
 
 #include <QStringList>
@@ -94,10 +96,8 @@ QString PrinterPapers::names() const {
 
 PrinterPapers readPrinterPapers(const QString& printer) {
   PrinterPapers result;
-  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                              kTimeoutMs, nullptr);
+  http_t* http = SpoolerAddress().connect(kTimeoutMs);
   if (!http) return result;
-  httpSetTimeout(http, kTimeoutMs / 1000.0, nullptr, nullptr);
   cups_dest_t* dest = cupsGetNamedDest(http, printer.toUtf8().constData(), nullptr);
   cups_dinfo_t* info = dest ? cupsCopyDestInfo(http, dest) : nullptr;
   if (info) {

@@ -11,6 +11,11 @@
 
 namespace yyf {
 
+// Papers this close (0.1 mm on each side) are the same paper: printers round their sizes.
+inline constexpr int kSamePaper = 10;
+// A paper this close may stand in for another, the pages centred on it (4 × 6 in for 10 × 15 cm).
+inline constexpr int kClosePaper = 30;
+
 // A sheet a printer has, as its destination info describes it.
 struct PrinterPaper {
   QByteArray media;  // the printer's name for it, as a job's media option takes it

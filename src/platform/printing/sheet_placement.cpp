@@ -4,27 +4,12 @@ namespace yyf {
 
 namespace {
 
-// Unit square to unit square, stored coordinates to upright ones (x right, y down).
+// Unit square to unit square, stored coordinates to upright ones (x right, y down): the EXIF
+// turn, moved back onto the square.
 QTransform upright(ExifOrientation orientation) {
-  switch (orientation) {
-    case ExifOrientation::MirrorHorizontal:
-      return QTransform(-1, 0, 0, 1, 1, 0);
-    case ExifOrientation::Rotate180:
-      return QTransform(-1, 0, 0, -1, 1, 1);
-    case ExifOrientation::MirrorVertical:
-      return QTransform(1, 0, 0, -1, 0, 1);
-    case ExifOrientation::Transpose:
-      return QTransform(0, 1, 1, 0, 0, 0);
-    case ExifOrientation::Rotate90:
-      return QTransform(0, 1, -1, 0, 1, 0);
-    case ExifOrientation::Transverse:
-      return QTransform(0, -1, -1, 0, 1, 1);
-    case ExifOrientation::Rotate270:
-      return QTransform(0, -1, 1, 0, 0, 1);
-    case ExifOrientation::Normal:
-      break;
-  }
-  return {};
+  const QTransform turn = orientationTransform(orientation);
+  const QRectF square = turn.mapRect(QRectF(0, 0, 1, 1));
+  return turn * QTransform::fromTranslate(-square.x(), -square.y());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/printing/spooler_job.h"
 
+#include "platform/printing/spooler_connection.h"
+
 #include <cups/cups.h>
 
 #include <utility>
@@ -7,6 +9,8 @@
 namespace yyf {
 
 namespace {
+
+constexpr int kTimeoutMs = 30000;
 
 QString lastError() {
   return QString::fromUtf8(cupsLastErrorString());
@@ -31,8 +35,7 @@ bool SpoolerJob::fail(const QString& what) {
 bool SpoolerJob::open() {
   if (streaming_) return true;
   if (!failure_.isEmpty()) return false;
-  http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000,
-                       nullptr);
+  http_ = SpoolerAddress().connect(kTimeoutMs);
   if (!http_) return fail(QStringLiteral("无法连接打印服务"));
   cups_option_t* options = nullptr;
   int count = 0;
@@ -81,8 +84,7 @@ void SpoolerJob::cancel() {
   // A document cut off midway leaves the connection in the middle of a request.
   if (streaming_) {
     httpClose(http_);
-    http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000,
-                         nullptr);
+    http_ = SpoolerAddress().connect(kTimeoutMs);
   }
   if (http_) cupsCancelJob2(http_, printer_.toUtf8().constData(), jobId_, 0);
   streaming_ = false;

@@ -7,6 +7,7 @@
 #include "picture_fixtures.h"
 #include "support/exif_fixture.h"
 
+#include "platform/pictures/colour_conversion.h"
 #include "platform/pictures/colour_profile.h"
 #include "platform/pictures/picture_decoder.h"
 #include "platform/thumbnails/exif_thumbnail.h"
@@ -61,7 +62,8 @@ QByteArray noiseBytes(qsizetype size, unsigned seed) {
 QByteArray iccSegments(const QByteArray& profile, qsizetype chunk, bool reversed = false) {
   QList<QByteArray> segments;
   const int count = int((profile.size() + chunk - 1) / chunk);
-  for (int i = 0; i < count; ++i) segments << iccSegment(profile.mid(i * chunk, chunk), i + 1, count);
+  for (int i = 0; i < count; ++i)
+    segments << iccSegment(profile.mid(i * chunk, chunk), i + 1, count);
   if (reversed) std::reverse(segments.begin(), segments.end());
   return segments.join();
 }
@@ -150,7 +152,8 @@ void ColourTest::taggedPicturesShowTheirColours_data() {
   };
 
   tagged("jpeg adobe rgb", jpegBytes(inAdobe, taggedJpeg(adobe)));
-  tagged("jpeg adobe rgb progressive", jpegBytes(inAdobe, taggedJpeg(adobe, JpegKind::Progressive)));
+  tagged("jpeg adobe rgb progressive",
+         jpegBytes(inAdobe, taggedJpeg(adobe, JpegKind::Progressive)));
   tagged("jpeg prophoto rgb", jpegBytes(inProPhoto, taggedJpeg(proPhoto)));
   QTest::newRow("jpeg adobe rgb named by exif only")
       << withExif(plainAdobe, {}, 0, 65535, "R03") << withExif(plainAdobe, {}, 0, 1, "R98");
@@ -160,7 +163,8 @@ void ColourTest::taggedPicturesShowTheirColours_data() {
     tagged(name, jpegBytes(chart, cmykJpeg(inks, adobeInverted, press)));
     if (adobeInverted)
       tagged("jpeg cmyk, chunks out of order",
-             withSegments(jpegBytes(chart, cmykJpeg(inks, true, {})), iccSegments(press, 40000, true)));
+             withSegments(jpegBytes(chart, cmykJpeg(inks, true, {})),
+                          iccSegments(press, 40000, true)));
   }
   // Large enough that a full decode converts its rows on other threads.
   const QImage large = colourChart(QSize(2048, 1024));
@@ -243,7 +247,8 @@ void ColourTest::alphaStaysAsStored() {
   const QImage image = decodePicture(bytes);
   QCOMPARE(image.format(), QImage::Format_ARGB32);
   for (int y = 0; y < chart.height(); y += 17)
-    for (int x = 0; x < chart.width(); x += 13) QCOMPARE(qAlpha(image.pixel(x, y)), qAlpha(chart.pixel(x, y)));
+    for (int x = 0; x < chart.width(); x += 13)
+      QCOMPARE(qAlpha(image.pixel(x, y)), qAlpha(chart.pixel(x, y)));
   const QList<QColor> seen = chartSamples(image);
   QVERIFY2(largestDifference(seen, chartColours()) <= kTolerance, qPrintable(describe(seen)));
   const QImage preview = decodePicture(bytes, kPreview);
@@ -258,7 +263,8 @@ void ColourTest::cutShortKeepsTheColoursDecoded_data() {
   const QByteArray adobe = adobeRgbTestProfile();
   const QByteArray press = cmykTestProfile();
   const QByteArray rgb = jpegBytes(encodedFromSrgb(large, adobe), taggedJpeg(adobe));
-  const QByteArray cmyk = jpegBytes(large, cmykJpeg(inksFromSrgb(large, press, false), false, press));
+  const QByteArray cmyk =
+      jpegBytes(large, cmykJpeg(inksFromSrgb(large, press, false), false, press));
   // Past the header, six tenths into the scan.
   const auto cut = [](const QByteArray& jpeg) {
     const qsizetype header = jpegHeaderOf(jpeg).size();
@@ -275,7 +281,8 @@ void ColourTest::cutShortKeepsTheColoursDecoded() {
   const QImage image = decodePicture(bytes);
   QCOMPARE(image.size(), QSize(2048, 1024));
   const QList<QColor> top = chartSamples(image).first(4);
-  QVERIFY2(largestDifference(top, chartColours().first(4)) <= kTolerance, qPrintable(describe(top)));
+  QVERIFY2(largestDifference(top, chartColours().first(4)) <= kTolerance,
+           qPrintable(describe(top)));
   const QRgb last = image.pixel(100, image.height() - 1);
   QVERIFY(qAlpha(last) == 255);
   QCOMPARE(decodeFromDevice(bytes, QSize(), readHeader(bytes)), image);
@@ -287,7 +294,8 @@ void ColourTest::srgbAndUntaggedStayAsTheyWere_data() {
   const QByteArray plain = jpegBytes(chart);
   QTest::newRow("jpeg untagged") << plain;
   QTest::newRow("jpeg with lcms's sRGB") << jpegBytes(chart, taggedJpeg(srgbProfile()));
-  QTest::newRow("jpeg with another maker's sRGB") << jpegBytes(chart, taggedJpeg(otherSrgbProfile()));
+  QTest::newRow("jpeg with another maker's sRGB")
+      << jpegBytes(chart, taggedJpeg(otherSrgbProfile()));
   QTest::newRow("jpeg exif sRGB") << withExif(plain, {}, 0, 1, "R98");
   QTest::newRow("jpeg exif uncalibrated, index R98") << withExif(plain, {}, 0, 65535, "R98");
   QTest::newRow("jpeg exif sRGB, index R03") << withExif(plain, {}, 0, 1, "R03");
@@ -302,7 +310,8 @@ void ColourTest::srgbAndUntaggedStayAsTheyWere_data() {
   QTest::newRow("png gAMA 1/2.2") << pngBytes(chart, gamma22);
   gamma22.chromaticities = {0.3127, 0.3290, 0.64, 0.33, 0.30, 0.60, 0.15, 0.06};
   QTest::newRow("png gAMA 1/2.2, sRGB cHRM") << pngBytes(chart, gamma22);
-  QTest::newRow("png iCCP lcms's sRGB") << pngBytes(chart, taggedPng(PNG_COLOR_TYPE_RGB, 8, srgbProfile()));
+  QTest::newRow("png iCCP lcms's sRGB")
+      << pngBytes(chart, taggedPng(PNG_COLOR_TYPE_RGB, 8, srgbProfile()));
   QTest::newRow("png iCCP another maker's sRGB")
       << pngBytes(chart, taggedPng(PNG_COLOR_TYPE_RGB, 8, otherSrgbProfile()));
 }
@@ -345,7 +354,9 @@ void ColourTest::badDescriptionsReadAsUntagged_data() {
   jpeg("jpeg chunk numbered past the count", iccSegment(first, 1, 1) + iccSegment(second, 2, 1));
   jpeg("jpeg count of 0", iccSegment(adobe, 1, 0));
   jpeg("jpeg empty chunk", iccSegment({}, 1, 1));
-  jpeg("jpeg chunk header cut short", QByteArray("\xFF\xE2\x00\x0E" "ICC_PROFILE\0\x01", 16));
+  jpeg("jpeg chunk header cut short", QByteArray("\xFF\xE2\x00\x0E"
+                                                 "ICC_PROFILE\0\x01",
+                                                 16));
   jpeg("jpeg garbage profile", iccSegment(garbage, 1, 1));
   jpeg("jpeg garbage after a profile header", iccSegment(adobe.left(128) + garbage, 1, 1));
   jpeg("jpeg profile cut short", iccSegment(adobe.left(adobe.size() - 40), 1, 1));
@@ -361,13 +372,13 @@ void ColourTest::badDescriptionsReadAsUntagged_data() {
   const QByteArray cmyk = jpegBytes(chart, {JpegKind::CmykAdobe});
   QTest::newRow("jpeg cmyk with a device link")
       << withSegments(cmyk, iccSegments(linkBytes, 65519)) << cmyk;
-  QTest::newRow("jpeg cmyk with an rgb profile") << withSegments(cmyk, iccSegment(adobe, 1, 1))
-                                                 << cmyk;
+  QTest::newRow("jpeg cmyk with an rgb profile")
+      << withSegments(cmyk, iccSegment(adobe, 1, 1)) << cmyk;
   const QByteArray grey = jpegBytes(chart, {JpegKind::Grey});
-  QTest::newRow("jpeg grey with an rgb profile") << withSegments(grey, iccSegment(adobe, 1, 1))
-                                                 << grey;
-  QTest::newRow("jpeg grey named adobe rgb by exif") << withExif(grey, {}, 0, 65535, "R03")
-                                                     << withExif(grey, {}, 0, 0);
+  QTest::newRow("jpeg grey with an rgb profile")
+      << withSegments(grey, iccSegment(adobe, 1, 1)) << grey;
+  QTest::newRow("jpeg grey named adobe rgb by exif")
+      << withExif(grey, {}, 0, 65535, "R03") << withExif(grey, {}, 0, 0);
 
   const QByteArray png = pngBytes(chart);
   const auto pngWith = [&](const char* name, const char* type, const QByteArray& data) {
@@ -415,20 +426,22 @@ void ColourTest::jpegSourceProfileIsTheSamplesProfile_data() {
   const QByteArray cmyk = jpegBytes(chart, taggedJpeg(press, JpegKind::CmykAdobe));
   QTest::newRow("cmyk in chunks") << jpegHeaderOf(cmyk) << press;
   QTest::newRow("cmyk in chunks out of order")
-      << jpegHeaderOf(withSegments(jpegBytes(chart, {JpegKind::CmykPlain}),
-                                   iccSegments(press, 30000, true)))
+      << jpegHeaderOf(
+             withSegments(jpegBytes(chart, {JpegKind::CmykPlain}), iccSegments(press, 30000, true)))
       << press;
   const qsizetype secondChunk = cmyk.indexOf("ICC_PROFILE", cmyk.indexOf("ICC_PROFILE") + 1);
   QVERIFY(secondChunk > 0);
   QTest::newRow("cmyk cut in its second chunk") << cmyk.left(secondChunk + 1000) << QByteArray();
   QTest::newRow("grey") << jpegHeaderOf(jpegBytes(chart, taggedJpeg(grey, JpegKind::Grey))) << grey;
   QTest::newRow("untagged") << jpegHeaderOf(jpegBytes(chart)) << QByteArray();
-  QTest::newRow("sRGB") << jpegHeaderOf(jpegBytes(chart, taggedJpeg(srgbProfile()))) << QByteArray();
+  QTest::newRow("sRGB") << jpegHeaderOf(jpegBytes(chart, taggedJpeg(srgbProfile())))
+                        << QByteArray();
   QTest::newRow("garbage profile")
       << jpegHeaderOf(withSegments(jpegBytes(chart), iccSegment(noiseBytes(500, 3), 1, 1)))
       << QByteArray();
   QTest::newRow("no frame") << QByteArray("\xFF\xD8") + iccSegment(adobe, 1, 1) << QByteArray();
-  QTest::newRow("no JPEG") << pngBytes(chart, taggedPng(PNG_COLOR_TYPE_RGB, 8, adobe)) << QByteArray();
+  QTest::newRow("no JPEG") << pngBytes(chart, taggedPng(PNG_COLOR_TYPE_RGB, 8, adobe))
+                           << QByteArray();
   QTest::newRow("nothing") << QByteArray() << QByteArray();
 }
 
@@ -485,9 +498,8 @@ void ColourTest::exifThumbnailTakesThePicturesColours_data() {
   const QByteArray adobe = adobeRgbTestProfile();
   const QImage inAdobe = encodedFromSrgb(colourChart(), adobe);
   const QByteArray thumbnail = jpegBytes(encodedFromSrgb(colourChart(QSize(160, 80)), adobe));
-  QTest::newRow("profile embedded")
-      << withExif(jpegBytes(inAdobe, taggedJpeg(adobe)), thumbnail, 0) << chartColours()
-      << kTolerance;
+  QTest::newRow("profile embedded") << withExif(jpegBytes(inAdobe, taggedJpeg(adobe)), thumbnail, 0)
+                                    << chartColours() << kTolerance;
   QTest::newRow("adobe rgb named by exif")
       << withExif(jpegBytes(inAdobe), thumbnail, 0, 65535, "R03") << chartColours() << kTolerance;
   const QByteArray srgbThumbnail = jpegBytes(colourChart(QSize(160, 80)));
