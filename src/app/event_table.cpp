@@ -47,16 +47,18 @@ void BindEvents(Tool& tool) {
   QObject::connect(w.打印机1, &PrinterObject::jobProgressed, &w,
                    [&tool](const JobProgress& progress) { OnPrintJobProgressed(tool, progress); });
 
-  // Keys for the buttons: a click does nothing while its button is disabled.
+  // Keys for the buttons. A key belongs to its button, so it is taken only
+  // while the button is enabled; otherwise it reaches the focused control
+  // (Page Down pages the file list, Page Up moves in the folder tree).
   const auto key = [](QKeySequence sequence, QWidget* where, Qt::ShortcutContext context,
                       QAbstractButton* target) {
     auto* shortcut = new QShortcut(sequence, where);
     shortcut->setContext(context);
     QObject::connect(shortcut, &QShortcut::activated, target, &QAbstractButton::click);
   };
-  key(QKeySequence(Qt::CTRL | Qt::Key_P), &w, Qt::WindowShortcut, w.按钮_打印);
-  key(QKeySequence(Qt::Key_PageUp), &w, Qt::WindowShortcut, w.按钮_上一张);
-  key(QKeySequence(Qt::Key_PageDown), &w, Qt::WindowShortcut, w.按钮_下一张);
+  key(QKeySequence(Qt::CTRL | Qt::Key_P), w.按钮_打印, Qt::WindowShortcut, w.按钮_打印);
+  key(QKeySequence(Qt::Key_PageUp), w.按钮_上一张, Qt::WindowShortcut, w.按钮_上一张);
+  key(QKeySequence(Qt::Key_PageDown), w.按钮_下一张, Qt::WindowShortcut, w.按钮_下一张);
   // The copies spinner's arrows take no focus: Up and Down in its box step instead.
   key(QKeySequence(Qt::Key_Up), w.编辑框_份数, Qt::WidgetShortcut, w.编辑框_份数->spinnerUp());
   key(QKeySequence(Qt::Key_Down), w.编辑框_份数, Qt::WidgetShortcut, w.编辑框_份数->spinnerDown());

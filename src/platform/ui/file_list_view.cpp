@@ -275,6 +275,21 @@ void FileListView::focusInEvent(QFocusEvent* event) {
   quiet_ = false;
 }
 
+QModelIndex FileListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  // Qt pages by the viewport's height less two cells, which is nothing when
+  // the list shows fewer than three rows: a page here is the rows it shows,
+  // at least one, in the same column.
+  if ((action == MovePageDown || action == MovePageUp) && currentRow() >= 0 && count() > 0) {
+    const int perRow = qMax(1, viewport()->width() / gridSize().width());
+    const int rows = qMax(1, viewport()->height() / gridSize().height());
+    const int step = perRow * rows;
+    const int row = action == MovePageDown ? qMin(currentRow() + step, count() - 1)
+                                           : qMax(currentRow() - step, 0);
+    return model()->index(row, 0, rootIndex());
+  }
+  return QListWidget::moveCursor(action, modifiers);
+}
+
 void FileListView::deleteAllItems() {
   quiet_ = true;
   clear();

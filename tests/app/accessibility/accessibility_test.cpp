@@ -218,7 +218,7 @@ class AccessibilityTest : public QObject {
     QCOMPARE(w.编辑框_统一边距->text(), QStringLiteral("0.5"));
   }
 
-  // PageUp and PageDown step like the buttons, and only while they are enabled.
+  // PageUp and PageDown step like the buttons while those are enabled.
   void pageKeysStep() {
     QTemporaryDir dir;
     QStringList files;
@@ -226,10 +226,7 @@ class AccessibilityTest : public QObject {
       files << writePicture(dir.filePath(name), 30, 40);
     ToolFixture f;
     MainWindow& w = f.w();
-    QList<QByteArray> bytes{"yinyingfang"};
-    for (const QString& file : files) bytes << QFile::encodeName(file);
-    const char* argv[] = {bytes[0], bytes[1], bytes[2], bytes[3]};
-    OpenCommandLine(f.tool, ParseCommandLine(4, argv));
+    openFromCommandLine(f, files);
     showActive(w);
     QCOMPARE(f.state().CurrentIndex, 1);
     // Files given on the command line leave the focus in the list.
@@ -237,9 +234,11 @@ class AccessibilityTest : public QObject {
     const struct {
       Qt::Key key;
       int index;
-    } steps[] = {{Qt::Key_PageUp, 1},   {Qt::Key_PageDown, 2}, {Qt::Key_PageDown, 3},
-                 {Qt::Key_PageDown, 3}, {Qt::Key_PageUp, 2},   {Qt::Key_PageUp, 1},
-                 {Qt::Key_PageUp, 1}};
+    } steps[] = {{Qt::Key_PageDown, 2},
+                 {Qt::Key_PageDown, 3},
+                 {Qt::Key_PageUp, 2},
+                 {Qt::Key_PageUp, 1},
+                 {Qt::Key_PageDown, 2}};
     for (const auto& step : steps) {
       QTest::keyClick(QApplication::focusWidget(), step.key);
       QCOMPARE(f.state().CurrentIndex, step.index);
@@ -249,6 +248,70 @@ class AccessibilityTest : public QObject {
     // The working list is what it was: the keys did not move the list's selection.
     QCOMPARE(f.state().PictureFiles.count(), 3);
     QCOMPARE(w.超级列表框_文件->selectedItems().size(), 3);
+  }
+
+  // While its button is disabled a page key is the focused control's: Page
+  // Down pages the file list with one picture selected, Page Up moves up
+  // the folder tree.
+  void pageKeysReachTheFocusedControl_data() {
+    QTest::addColumn<bool>("inTree");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Page Down in the file list") << false << int(Qt::Key_PageDown);
+    QTest::newRow("Page Up in the file list") << false << int(Qt::Key_PageUp);
+    QTest::newRow("Page Up in the folder tree") << true << int(Qt::Key_PageUp);
+    QTest::newRow("Page Down in the folder tree") << true << int(Qt::Key_PageDown);
+  }
+
+  void pageKeysReachTheFocusedControl() {
+    QFETCH(bool, inTree);
+    QFETCH(int, key);
+    const bool down = key == Qt::Key_PageDown;
+    QTemporaryDir dir;
+    QStringList files;
+    for (int k = 0; k < 60; ++k)
+      files << writePicture(dir.filePath(QStringLiteral("p%1.jpg").arg(k, 2, 10, QChar('0'))), 6,
+                            8);
+    for (int k = 0; k < 30; ++k) QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("f%1").arg(k)));
+    ToolFixture f;
+    MainWindow& w = f.w();
+    // One picture in the middle of the list: both buttons stay disabled.
+    openFromCommandLine(f, {files[down ? 0 : 59]});
+    showActive(w);
+    QVERIFY(!w.按钮_上一张->isEnabled() && !w.按钮_下一张->isEnabled());
+    QWidget* target = w.超级列表框_文件;
+    if (inTree) {
+      // The shown folder's node is current; its 30 subfolders are listed below it.
+      target = w.目录框1;
+      if (down) w.目录框1->setCurrentItem(w.目录框1->topLevelItem(0));
+    }
+    target->setFocus(Qt::TabFocusReason);
+    const auto current = [&]() -> const void* {
+      if (inTree) return w.目录框1->currentItem();
+      return w.超级列表框_文件->currentItem();
+    };
+    const void* before = current();
+    QVERIFY(before);
+    const int beforeIndex = f.state().CurrentIndex;
+    QTest::keyClick(target, Qt::Key(key));
+    QVERIFY(current() != before);
+    if (inTree) {
+      QCOMPARE(f.state().CurrentIndex, beforeIndex);  // the tree does not touch the selection
+      return;
+    }
+    // The list paged: one picture, further down or up, is now the working list.
+    const int row = w.超级列表框_文件->currentItemIndex();
+    QVERIFY(down ? row > 1 : row < 58);
+    QCOMPARE(f.state().PictureFiles.count(), 1);
+    QCOMPARE(f.state().PictureFiles.at(1).Path, files[row]);
+  }
+
+ private:
+  static void openFromCommandLine(ToolFixture& f, const QStringList& files) {
+    QList<QByteArray> bytes{"yinyingfang"};
+    for (const QString& file : files) bytes << QFile::encodeName(file);
+    std::vector<const char*> argv;
+    for (const QByteArray& b : bytes) argv.push_back(b.constData());
+    OpenCommandLine(f.tool, ParseCommandLine(int(argv.size()), argv.data()));
   }
 };
 
