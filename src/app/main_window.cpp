@@ -168,6 +168,17 @@ MainWindow::MainWindow() {
   name(超级列表框_文件, "图片文件");
   name(目录框1, "文件夹");
   name(驱动器框1, "驱动器");
+
+  // Tab follows the window from the top left: the browsing column and the
+  // list, the rotate button, then the settings top to bottom, row by row.
+  const QWidget* const order[] = {
+      驱动器框1,       目录框1,       超级列表框_文件, 按钮顺时针90度, 组合框_打印方案,
+      按钮_打印机设置, 组合框_打印机, 组合框_纸张,     单选框_纵向,    单选框_横向,
+      选择框_自动旋转, 编辑框_份数,   选择框_显示边框, 组合框_纸张1,   选择框_统一边距,
+      编辑框_统一边距, 编辑框_上边距, 编辑框_下边距,   编辑框_左边距,  编辑框_右边距,
+      按钮_上一张,     按钮_下一张,   按钮_打印};
+  for (std::size_t k = 1; k < std::size(order); ++k)
+    setTabOrder(const_cast<QWidget*>(order[k - 1]), const_cast<QWidget*>(order[k]));
 }
 
 void MainWindow::fitOuterSize() {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QRadioButton>
+
+#include <algorithm>
 
 namespace yyf {
 
@@ -18,17 +21,40 @@ class CheckBox : public QCheckBox {
 };
 
 // Radio button of one group: a user click unchecks the others, but a write
-// of the mark leaves them as they are.
+// of the mark leaves them as they are. The group is one tab stop, on its
+// checked button.
 class RadioButton : public QRadioButton {
   Q_OBJECT
 
  public:
-  RadioButton(const QString& caption, QWidget* parent) : QRadioButton(caption, parent) {}
+  RadioButton(const QString& caption, QWidget* parent) : QRadioButton(caption, parent) {
+    connect(this, &QAbstractButton::toggled, this, &RadioButton::tabToChecked);
+  }
 
   void writeChecked(bool checked) {
     setAutoExclusive(false);
     setChecked(checked);
     setAutoExclusive(true);
+  }
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override {
+    QRadioButton::focusInEvent(event);  // Qt gives the tab stop to the focused button
+    tabToChecked();
+  }
+
+ private:
+  void tabToChecked() {
+    if (!parentWidget()) return;
+    const auto group = parentWidget()->findChildren<RadioButton*>(Qt::FindDirectChildrenOnly);
+    const bool anyChecked =
+        std::any_of(group.begin(), group.end(), [](RadioButton* b) { return b->isChecked(); });
+    for (RadioButton* b : group) {
+      const Qt::FocusPolicy policy = b->focusPolicy();
+      if (policy == Qt::NoFocus) continue;
+      b->setFocusPolicy(!anyChecked || b->isChecked() ? Qt::FocusPolicy(policy | Qt::TabFocus)
+                                                      : Qt::FocusPolicy(policy & ~Qt::TabFocus));
+    }
   }
 };
 

@@ -166,13 +166,14 @@ class AccessibilityTest : public QObject {
       reached.insert(focused);
       QTest::keyClick(focused, Qt::Key_Tab);
     }
-    // A group of radio buttons is one stop; the arrow keys move inside it.
-    QVERIFY(reached.contains(w.单选框_横向));
-    QVERIFY(!reached.contains(w.单选框_纵向));
-    w.单选框_横向->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(w.单选框_横向, Qt::Key_Left);
-    QCOMPARE(QApplication::focusWidget(), w.单选框_纵向);
-    reached.insert(w.单选框_纵向);
+    // A group of radio buttons is one stop, on the checked one; the arrow
+    // keys move inside it.
+    QVERIFY(reached.contains(w.单选框_纵向));
+    QVERIFY(!reached.contains(w.单选框_横向));
+    w.单选框_纵向->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.单选框_纵向, Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget(), w.单选框_横向);
+    QVERIFY(!expected.contains(w.单选框_横向));
     QCOMPARE(reached, expected);
   }
 

@@ -115,23 +115,59 @@ class WindowDefinitionTest : public QObject {
     QCOMPARE(textOf(widget), QString::fromUtf8(c.text));
     QCOMPARE(widget->isVisible(), bool(c.flags & V));
     QCOMPARE(widget->isEnabled(), !(c.flags & D));
-    QCOMPARE(bool(widget->focusPolicy() & Qt::TabFocus), bool(c.flags & T));
+    // A radio group is one tab stop, on its checked button.
+    const auto* radio = qobject_cast<QRadioButton*>(widget);
+    QCOMPARE(bool(widget->focusPolicy() & Qt::TabFocus),
+             bool(c.flags & T) && (!radio || radio->isChecked()));
+    QCOMPARE(bool(widget->focusPolicy() & Qt::ClickFocus), bool(c.flags & T));
   }
 
-  // Tab stops follow the definition order.
+  // Tab follows the window from the top left, Shift+Tab goes back the
+  // same way; the radio group is one stop, on its checked button.
+  void tabOrder_data() {
+    QTest::addColumn<bool>("landscape");
+    QTest::newRow("portrait checked") << false;
+    QTest::newRow("landscape checked") << true;
+  }
+
   void tabOrder() {
+    QFETCH(bool, landscape);
     MainWindow w;
     w.show();
-    QStringList expected;
-    for (const Component& c : kComponents)
-      if ((c.flags & T) && !(c.flags & D)) expected << QString::fromUtf8(c.name);
-    QStringList chain;
-    for (QWidget* next = w.nextInFocusChain(); next != &w; next = next->nextInFocusChain()) {
-      if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisible() &&
-          expected.contains(next->objectName()))
-        chain << next->objectName();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    if (landscape) {
+      // As a user picks it: a click, then the focus goes on elsewhere.
+      QTest::mouseClick(w.单选框_横向, Qt::LeftButton, {}, QPoint(5, 12));
+      QVERIFY(w.单选框_横向->isChecked() && !w.单选框_纵向->isChecked());
     }
-    QCOMPARE(chain, expected);
+    const QStringList expected = {"驱动器框1",       "目录框1",
+                                  "超级列表框_文件", "按钮顺时针90度",
+                                  "组合框_打印方案", "组合框_打印机",
+                                  "组合框_纸张",     landscape ? "单选框_横向" : "单选框_纵向",
+                                  "选择框_自动旋转", "编辑框_份数",
+                                  "选择框_显示边框", "组合框_纸张1",
+                                  "选择框_统一边距", "编辑框_统一边距",
+                                  "编辑框_上边距",   "编辑框_下边距",
+                                  "编辑框_左边距",   "编辑框_右边距",
+                                  "按钮_打印"};
+    const auto walk = [&](Qt::KeyboardModifiers modifiers) {
+      QStringList seen;
+      for (int k = 0; k < expected.size(); ++k) {
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused) break;
+        seen << focused->objectName();
+        QTest::keyClick(focused, Qt::Key_Tab, modifiers);
+      }
+      return seen;
+    };
+    w.驱动器框1->setFocus(Qt::TabFocusReason);
+    QCOMPARE(walk(Qt::NoModifier), expected);
+    QCOMPARE(QApplication::focusWidget(), w.驱动器框1);  // round again
+    w.按钮_打印->setFocus(Qt::BacktabFocusReason);
+    QStringList backwards = expected;
+    std::reverse(backwards.begin(), backwards.end());
+    QCOMPARE(walk(Qt::ShiftModifier), backwards);
   }
 
   void initialStates() {
