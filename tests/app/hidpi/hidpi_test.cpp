@@ -1,5 +1,6 @@
 #include "browse/folder_scan.h"
 #include "platform/thumbnails/thumbnail_cache.h"
+#include "support/label_glyphs.h"
 #include "support/tool_fixture.h"
 
 #include <QApplication>
@@ -90,6 +91,28 @@ class HiDpiTest : public QObject {
     const auto source = ThumbnailCache::describe(dir.filePath("fine.png"));
     QVERIFY(QFile::exists(cache.pathFor(source, ThumbnailCache::Kind::Large)));
     QVERIFY(!QFile::exists(cache.pathFor(source, ThumbnailCache::Kind::Normal)));
+  }
+
+  // At two device pixels a logical one, a selected label still shows every
+  // row of its text, on the highlight; a broken file's too.
+  void selectedLabelsShowTheWholeName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("withIcon");
+    QTest::newRow("picture") << QStringLiteral("IMG_20231015_123456789.jpg") << true;
+    QTest::newRow("broken") << QStringLiteral("IMG_20231015_123456789.jpg") << false;
+    QTest::newRow("Chinese name") << QString::fromUtf8("春节全家福照片二零二三年一月.png") << true;
+  }
+
+  void selectedLabelsShowTheWholeName() {
+    QFETCH(QString, name);
+    QFETCH(bool, withIcon);
+    yyf::testing::TwoLabels labels(name, withIcon);
+    QVERIFY(!labels.shot.isNull());
+    QCOMPARE(labels.shot.devicePixelRatio(), 2.0);
+    const QVector<int> plain = yyf::testing::labelGlyphRows(labels.list, labels.shot, 1, false);
+    const QVector<int> selected = yyf::testing::labelGlyphRows(labels.list, labels.shot, 0, true);
+    QVERIFY(!plain.isEmpty());
+    for (int row : plain) QVERIFY2(selected.contains(row), qPrintable(QString::number(row)));
   }
 };
 

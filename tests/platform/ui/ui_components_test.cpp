@@ -5,6 +5,7 @@
 #include "platform/ui/edit_box.h"
 #include "platform/ui/file_list_view.h"
 #include "platform/ui/folder_tree.h"
+#include "support/label_glyphs.h"
 
 #include <QClipboard>
 #include <QStorageInfo>
@@ -345,6 +346,30 @@ class UiComponentsTest : public QObject {
       QTest::keyClick(&list, Qt::Key_Space);
     }
     QCOMPARE(seen, QList<QVector<int>>{{0}});
+  }
+
+  // A selected thumbnail's label shows every row of text the same label
+  // shows unselected, on the highlight; a broken file's too.
+  void selectedLabelsShowTheWholeName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("withIcon");
+    const char* const names[] = {"IMG_20231015_123456789.jpg", "春节全家福照片二零二三年一月.png",
+                                 "a.jpg"};
+    for (const char* name : names) {
+      QTest::newRow(QByteArray(name) + " picture") << QString::fromUtf8(name) << true;
+      QTest::newRow(QByteArray(name) + " broken") << QString::fromUtf8(name) << false;
+    }
+  }
+
+  void selectedLabelsShowTheWholeName() {
+    QFETCH(QString, name);
+    QFETCH(bool, withIcon);
+    yyf::testing::TwoLabels labels(name, withIcon);
+    QVERIFY(!labels.shot.isNull());
+    const QVector<int> plain = yyf::testing::labelGlyphRows(labels.list, labels.shot, 1, false);
+    const QVector<int> selected = yyf::testing::labelGlyphRows(labels.list, labels.shot, 0, true);
+    QVERIFY(!plain.isEmpty());
+    for (int row : plain) QVERIFY2(selected.contains(row), qPrintable(QString::number(row)));
   }
 
   void imageListKeepsTopLeftCorner() {
