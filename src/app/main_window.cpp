@@ -4,6 +4,8 @@
 
 #include <QCloseEvent>
 #include <QScreen>
+#include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
@@ -81,13 +83,25 @@ MainWindow::MainWindow() {
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                  Qt::WindowCloseButtonHint);
-  setFixedSize(kOuterWidth, kOuterHeight);
+  resize(kOuterWidth, kOuterHeight);
+
+  // The components sit on a client area of the defined size that scrolls
+  // inside the window where the screen is too small for it; the status bar
+  // stays docked along the window's bottom edge.
+  scroller_ = new QScrollArea(this);
+  scroller_->setFrameShape(QFrame::NoFrame);
+  scroller_->setFocusPolicy(Qt::NoFocus);
+  scroller_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  client_ = new QWidget;
+  client_->resize(kOuterWidth, kOuterHeight);
+  scroller_->setWidget(client_);
+  QWidget* const client = client_;
 
   // The settings group comes 31st but parents components 2 to 30.
-  分组框1 = new QGroupBox(this);
+  分组框1 = new QGroupBox(client);
   QGroupBox* group = 分组框1;
 
-  按钮顺时针90度 = button(this, "按钮顺时针90度", 672, 280, 104, 32, "顺时针90度旋转",
+  按钮顺时针90度 = button(client, "按钮顺时针90度", 672, 280, 104, 32, "顺时针90度旋转",
                           Visible | Enabled | TabStop);
   选择框_显示边框 = checkBox(group, "选择框_显示边框", 128, 184, 71, 24, "显示边框");
   选择框_显示边框->putCaptionLeft();
@@ -127,17 +141,17 @@ MainWindow::MainWindow() {
   组合框_纸张 = comboBox(group, "组合框_纸张", 48, 125, 152, 20, {"A4", "A6（10×15）"}, 0);
   place(group, "分组框1", 960, 237, 208, 419, Visible);
   画板_效果图 =
-      place(new DrawingPanel(Qt::white, true, this), "画板_效果图", 0, 232, 600, 424, Visible);
-  画板_缩略图 = place(new DrawingPanel(palette().color(QPalette::Button), false, this),
+      place(new DrawingPanel(Qt::white, true, client), "画板_效果图", 0, 232, 600, 424, Visible);
+  画板_缩略图 = place(new DrawingPanel(palette().color(QPalette::Button), false, client),
                       "画板_缩略图", 224, 136, 82, 82, Hidden);
   状态条 = new StatusBar({100, 70, 300, 80, 0}, this);
   状态条->setObjectName(QStringLiteral("状态条"));
   状态条->setPaneText(1, QString::fromUtf8("图片像素："));
   状态条->setPaneText(3, QString::fromUtf8("缩放比例："));
-  超级列表框_文件 = place(new FileListView(this), "超级列表框_文件", 203, 5, 973, 224,
+  超级列表框_文件 = place(new FileListView(client), "超级列表框_文件", 203, 5, 973, 224,
                           Visible | Enabled | TabStop);
-  目录框1 = place(new FolderTree(this), "目录框1", 0, 32, 200, 198, Visible | Enabled | TabStop);
-  驱动器框1 = place(new DriveBox(this), "驱动器框1", 0, 5, 200, 30, Visible | Enabled | TabStop);
+  目录框1 = place(new FolderTree(client), "目录框1", 0, 32, 200, 198, Visible | Enabled | TabStop);
+  驱动器框1 = place(new DriveBox(client), "驱动器框1", 0, 5, 200, 30, Visible | Enabled | TabStop);
 
   name(按钮顺时针90度, "顺时针90度旋转");
   name(选择框_显示边框, "显示边框");
@@ -185,13 +199,25 @@ void MainWindow::fitOuterSize() {
   // The outer size counts the frame the window manager adds.
   QMargins frame;
   if (QWindow* window = windowHandle()) frame = window->frameMargins();
-  setFixedSize(kOuterWidth - frame.left() - frame.right(),
-               kOuterHeight - frame.top() - frame.bottom());
-  if (QScreen* screen = this->screen()) {
-    const QRect available = screen->availableGeometry();
-    move(available.left() + (available.width() - kOuterWidth) / 2,
-         available.top() + (available.height() - kOuterHeight) / 2);
-  }
+  const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+  const QSize defined = QSize(kOuterWidth, kOuterHeight) - frameSize;
+  client_->setFixedSize(defined - QSize(0, 状态条->sizeHint().height()));
+  // On a screen too small for it the window takes what the screen has and
+  // its content scrolls; its title bar stays on the screen.
+  const QRect available = screen() ? screen()->availableGeometry() : QRect(QPoint(), defined);
+  normalSize_ = defined.boundedTo(available.size() - frameSize);
+  // Not a minimum equal to the maximum: window managers would then offer no
+  // maximise button. The size is kept fixed by resizeEvent instead.
+  setMinimumSize(normalSize_);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  resize(normalSize_);
+  const QSize outer = normalSize_ + frameSize;
+  move(available.left() + qMax(0, (available.width() - outer.width()) / 2),
+       available.top() + qMax(0, (available.height() - outer.height()) / 2));
+}
+
+void MainWindow::keepNormalSize() {
+  if (placed_ && windowState() == Qt::WindowNoState && size() != normalSize_) resize(normalSize_);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -202,10 +228,21 @@ void MainWindow::showEvent(QShowEvent* event) {
   }
 }
 
+void MainWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // Back from maximised, the window takes its own size again.
+  if (event->type() == QEvent::WindowStateChange)
+    QTimer::singleShot(0, this, &MainWindow::keepNormalSize);
+}
+
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int barHeight = 状态条->sizeHint().height();
   状态条->setGeometry(0, height() - barHeight, width(), barHeight);
+  scroller_->setGeometry(0, 0, width(), height() - barHeight);
+  // The border cannot resize the window: a size the window manager gives
+  // outside of maximising goes back to the window's own.
+  if (event->spontaneous()) QTimer::singleShot(0, this, &MainWindow::keepNormalSize);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QWidget>
 
 namespace yyf {
@@ -28,6 +29,10 @@ class MainWindow : public QWidget {
   static constexpr int kOuterHeight = 706;
 
   MainWindow();
+
+  // Where the components placed on the window sit: the client area, which
+  // scrolls inside the window on a screen too small for it.
+  QWidget* clientArea() const { return client_; }
 
   // In definition order.
   QPushButton* 按钮顺时针90度;
@@ -76,9 +81,14 @@ class MainWindow : public QWidget {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void fitOuterSize();
+  void keepNormalSize();
+  QScrollArea* scroller_;
+  QWidget* client_;  // the client area the components are placed on
+  QSize normalSize_;
   bool placed_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "core/main_window.h"
+#include "support/offscreen_screen.h"
 
+#include <QScrollBar>
 #include <QtTest>
 
 using yyf::MainWindow;
@@ -82,18 +84,49 @@ class WindowDefinitionTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // On a screen with room for it: the defined outer size, centred.
   void window() {
     MainWindow w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(w.windowTitle(), QStringLiteral("印影坊2022"));
     QCOMPARE(w.frameGeometry().size(), QSize(1189, 706));
-    QCOMPARE(w.minimumSize(), w.maximumSize());  // not resizable
     QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+    // Window managers offer no maximise button to a window whose minimum
+    // and maximum sizes are equal.
+    QVERIFY(w.minimumSize() != w.maximumSize());
     const QRect screen = w.screen()->availableGeometry();
     QVERIFY(qAbs(w.frameGeometry().center().x() - screen.center().x()) <= 4);
     QVERIFY(qAbs(w.frameGeometry().center().y() - screen.center().y()) <= 4);
+    // Nothing scrolls: the whole client area is shown.
+    const auto* scroller = w.findChild<QScrollArea*>();
+    QVERIFY(scroller);
+    QVERIFY(!scroller->horizontalScrollBar()->isVisible());
+    QVERIFY(!scroller->verticalScrollBar()->isVisible());
+  }
+
+  // Maximised, the components keep their places and the status bar runs
+  // along the bottom; restored, the window has its own size again.
+  void maximised() {
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QSize normal = w.size();
+    w.showMaximized();
+    QTRY_VERIFY(w.isMaximized());
+    const QRect screen = w.screen()->availableGeometry();
+    QTRY_COMPARE(w.frameGeometry(), screen);
+    for (const Component& c : kComponents) {
+      if (QByteArray(c.parent) != "" || !(c.flags & V)) continue;
+      auto* widget = w.findChild<QWidget*>(QString::fromUtf8(c.name));
+      QCOMPARE(QRect(widget->mapTo(&w, QPoint()), widget->size()), c.place);
+    }
+    QCOMPARE(w.状态条->geometry().bottom(), w.height() - 1);
+    QCOMPARE(w.状态条->width(), w.width());
+    w.showNormal();
+    QTRY_VERIFY(!w.isMaximized());
+    QTRY_COMPARE(w.size(), normal);
   }
 
   void components_data() {
@@ -110,7 +143,8 @@ class WindowDefinitionTest : public QObject {
     QVERIFY2(widget, c.name);
     QVERIFY2(widget->inherits(c.kind), widget->metaObject()->className());
     const QString parent = QString::fromUtf8(c.parent);
-    QCOMPARE(widget->parentWidget()->objectName(), parent);
+    QCOMPARE(widget->parentWidget(),
+             parent.isEmpty() ? w.clientArea() : w.findChild<QWidget*>(parent));
     QCOMPARE(widget->geometry(), c.place);
     QCOMPARE(textOf(widget), QString::fromUtf8(c.text));
     QCOMPARE(widget->isVisible(), bool(c.flags & V));
@@ -210,5 +244,10 @@ class WindowDefinitionTest : public QObject {
   }
 };
 
-QTEST_MAIN(WindowDefinitionTest)
+int main(int argc, char** argv) {
+  yyf::testing::useOffscreenScreen(1920, 1080);
+  QApplication app(argc, argv);
+  WindowDefinitionTest test;
+  return QTest::qExec(&test, argc, argv);
+}
 #include "window_definition_test.moc"
