@@ -196,9 +196,13 @@ MainWindow::MainWindow() {
 }
 
 void MainWindow::fitOuterSize() {
-  // The outer size counts the frame the window manager adds.
+  // The outer size counts the frame the window manager adds. The manager
+  // frames the window only after it is first shown: the window fits again,
+  // and centres again the first time, once the frame is known.
   QMargins frame;
   if (QWindow* window = windowHandle()) frame = window->frameMargins();
+  const bool centre = fittedFrame_.isNull();
+  fittedFrame_ = frame;
   const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
   const QSize defined = QSize(kOuterWidth, kOuterHeight) - frameSize;
   client_->setFixedSize(defined - QSize(0, 状态条->sizeHint().height()));
@@ -211,9 +215,15 @@ void MainWindow::fitOuterSize() {
   setMinimumSize(normalSize_);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   resize(normalSize_);
+  if (!centre) return;
   const QSize outer = normalSize_ + frameSize;
   move(available.left() + qMax(0, (available.width() - outer.width()) / 2),
        available.top() + qMax(0, (available.height() - outer.height()) / 2));
+}
+
+void MainWindow::refitToFrame() {
+  if (!placed_ || windowState() != Qt::WindowNoState || !windowHandle()) return;
+  if (windowHandle()->frameMargins() != fittedFrame_) fitOuterSize();
 }
 
 void MainWindow::keepNormalSize() {
@@ -235,6 +245,11 @@ void MainWindow::changeEvent(QEvent* event) {
     QTimer::singleShot(0, this, &MainWindow::keepNormalSize);
 }
 
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  if (event->spontaneous()) QTimer::singleShot(0, this, &MainWindow::refitToFrame);
+}
+
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int barHeight = 状态条->sizeHint().height();
@@ -242,7 +257,10 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   scroller_->setGeometry(0, 0, width(), height() - barHeight);
   // The border cannot resize the window: a size the window manager gives
   // outside of maximising goes back to the window's own.
-  if (event->spontaneous()) QTimer::singleShot(0, this, &MainWindow::keepNormalSize);
+  if (event->spontaneous()) {
+    QTimer::singleShot(0, this, &MainWindow::refitToFrame);
+    QTimer::singleShot(0, this, &MainWindow::keepNormalSize);
+  }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

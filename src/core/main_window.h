@@ -82,13 +82,16 @@ class MainWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   void fitOuterSize();
   void keepNormalSize();
+  void refitToFrame();
   QScrollArea* scroller_;
   QWidget* client_;  // the client area the components are placed on
   QSize normalSize_;
+  QMargins fittedFrame_;
   bool placed_ = false;
 };
 
