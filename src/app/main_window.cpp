@@ -256,10 +256,11 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   状态条->setGeometry(0, height() - barHeight, width(), barHeight);
   scroller_->setGeometry(0, 0, width(), height() - barHeight);
   // The border cannot resize the window: a size the window manager gives
-  // outside of maximising goes back to the window's own.
+  // outside of maximising goes back to the window's own, once the manager
+  // has also said whether it maximised the window.
   if (event->spontaneous()) {
     QTimer::singleShot(0, this, &MainWindow::refitToFrame);
-    QTimer::singleShot(0, this, &MainWindow::keepNormalSize);
+    QTimer::singleShot(150, this, &MainWindow::keepNormalSize);
   }
 }
 
