@@ -144,6 +144,7 @@ class AtspiTest : public QObject {
     QString childRole;
     QStringList selected;
     int items = 0;
+    int selectedRow = -1;  // the first selected item's
   };
   Choice choiceOf(const ObjectRef& box) const {
     Choice c;
@@ -153,8 +154,11 @@ class AtspiTest : public QObject {
     c.childRole = node(lists.first()).roleName;
     for (const ObjectRef& item : children(lists.first())) {
       const Node n = node(item);
+      if (n.has(kSelected)) {
+        if (c.selected.isEmpty()) c.selectedRow = c.items;
+        c.selected << n.name;
+      }
       ++c.items;
-      if (n.has(kSelected)) c.selected << n.name;
     }
     return c;
   }
@@ -320,7 +324,8 @@ class AtspiTest : public QObject {
     QVERIFY(call(box, QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GrabFocus"))
                 .toBool());
     const Choice before = read;
-    press(QStringLiteral("Down"));
+    if (read.items < 2 && read.selectedRow >= 0) return;  // nothing else to choose
+    press(read.selectedRow + 1 < read.items ? QStringLiteral("Down") : QStringLiteral("Up"));
     for (QDeadlineTimer wait(10000); !wait.hasExpired(); QTest::qWait(100)) {
       read = choiceOf(box);
       if (read.text != before.text) break;
