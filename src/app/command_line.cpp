@@ -5,6 +5,7 @@
 #include "core/main_window.h"
 #include "core/tool.h"
 #include "platform/files/file_names.h"
+#include "settings/remembered_settings.h"
 
 #include <QDir>
 #include <QHash>
@@ -111,10 +112,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 }
 
 void OpenCommandLine(Tool& tool, const CommandLine& line) {
-  if (line.folder.isEmpty()) return;
+  // Without a folder given, the one the last run showed, while it is still there.
+  const QString folder = line.folder.isEmpty() ? RememberedFolder(tool) : line.folder;
+  if (folder.isEmpty()) return;
   MainWindow& w = tool.window;
-  w.目录框1->writeCurrentDirectory(line.folder);
+  w.目录框1->writeCurrentDirectory(folder);
   ScanFolder(tool);
+  RememberFolder(tool);
   if (line.files.isEmpty()) return;
 
   FileListView& list = *w.超级列表框_文件;

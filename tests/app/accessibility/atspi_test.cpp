@@ -172,6 +172,7 @@ class AtspiTest : public QObject {
     env.insert(QStringLiteral("DISPLAY"), displayName_);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    const auto configHome = yyf::testing::giveOwnConfigHome(env);
     tool_.process.setProcessEnvironment(env);
     tool_.process.setProcessChannelMode(QProcess::ForwardedChannels);
     tool_.process.start(QStringLiteral(YYF_TOOL), {first});
