@@ -215,6 +215,9 @@ class RememberedSettingsTest : public QObject {
         << sideMargins << QStringList{"margin boxes", "margins"} << QStringList() << true;
     QTest::newRow("uniform margin")
         << uniformMargin << QStringList{"margin boxes", "margins"} << QStringList() << true;
+    QTest::newRow("uniform margin, then one side")
+        << QStringList{"type=编辑框_统一边距:0.7", "click=选择框_统一边距", "type=编辑框_左边距:2"}
+        << QStringList{"margin boxes", "margins"} << QStringList() << true;
     QTest::newRow("auto rotate and border")
         << options << QStringList{"auto rotate", "border"} << QStringList() << true;
     QTest::newRow("print scheme and position")
