@@ -18,7 +18,8 @@ namespace yyf::bench {
 struct BenchTool {
   std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>();
   Services services;
-  Tool tool{{}, *window, services.pictures, services.tempFolder, services.printing};
+  Tool tool{
+      {}, *window, services.pictures, services.tempFolder, services.printing, services.remembered};
   FileListView& list = *window->超级列表框_文件;
 
   BenchTool() { services.attachPrinter(*window); }

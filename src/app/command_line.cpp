@@ -5,6 +5,7 @@
 #include "core/main_window.h"
 #include "core/tool.h"
 #include "platform/files/file_names.h"
+#include "settings/remembered_settings.h"
 
 #include <QDir>
 #include <QHash>
@@ -27,10 +28,10 @@ const char kHelp[] =
     "用法：yinyingfang [文件夹 | 文件…]\n"
     "印影坊2022：预览并打印照片，每页一张。\n"
     "\n"
-    "  文件夹         打开这个文件夹，代替启动盘的根目录。\n"
+    "  文件夹         打开这个文件夹，代替上次打开的文件夹。\n"
     "  文件…          打开第一个文件所在的文件夹，选中这些文件作为打印列表，显示第一个；\n"
     "                 不在那个文件夹里的文件和不是图片的文件被略过。\n"
-    "  不带参数       打开启动盘的根目录。\n"
+    "  不带参数       打开上次打开的文件夹；它已不在时，打开启动盘的根目录。\n"
     "\n"
     "选项：\n"
     "  -h, --help     显示本帮助后退出。\n"
@@ -111,10 +112,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 }
 
 void OpenCommandLine(Tool& tool, const CommandLine& line) {
-  if (line.folder.isEmpty()) return;
+  // Without a folder given, the one the last run showed, while it is still there.
+  const QString folder = line.folder.isEmpty() ? RememberedFolder(tool) : line.folder;
+  if (folder.isEmpty()) return;
   MainWindow& w = tool.window;
-  w.目录框1->writeCurrentDirectory(line.folder);
+  w.目录框1->writeCurrentDirectory(folder);
   ScanFolder(tool);
+  RememberFolder(tool);
   if (line.files.isEmpty()) return;
 
   FileListView& list = *w.超级列表框_文件;

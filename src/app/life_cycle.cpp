@@ -9,6 +9,7 @@
 #include "platform/files/file_io.h"
 #include "settings/margin_settings.h"
 #include "settings/paper_settings.h"
+#include "settings/remembered_settings.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -33,6 +34,7 @@ void OnWindowCreated(Tool& tool) {
   FillPrinterList(tool);
   OnPrinterSelected(tool);
   ApplyUniformMargin(tool);
+  RememberSettings(tool);
 }
 
 void OnWindowClosing(Tool& tool) {
@@ -71,7 +73,8 @@ int RunTool(QApplication& app, const WindowFactory& makeWindow, const StartUpHoo
   services.tempFolder.path();
   RemoveAtExit(&services.tempFolder);
   services.attachPrinter(*window);
-  Tool tool{{}, *window, services.pictures, services.tempFolder, services.printing};
+  Tool tool{
+      {}, *window, services.pictures, services.tempFolder, services.printing, services.remembered};
   BindEvents(tool);
   OnWindowCreated(tool);
   if (afterStartUp) afterStartUp(tool);

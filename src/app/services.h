@@ -4,6 +4,9 @@
 #include "platform/pictures/picture_store.h"
 #include "platform/printing/printer_object.h"
 #include "platform/printing/printing_services.h"
+#include "settings/remembered_settings.h"
+
+#include <QSettings>
 
 #include <memory>
 
@@ -17,6 +20,7 @@ struct Services {
   TempFolder tempFolder;
   PrintingServices printing;
   std::unique_ptr<PrinterObject> printer;
+  QSettings remembered{RememberedSettingsFile(), QSettings::IniFormat};
 
   // The printer component prints from the picture store and opens its
   // dialogs over the window.

@@ -2,6 +2,8 @@
 
 #include "core/tool_state.h"
 
+class QSettings;
+
 namespace yyf {
 
 class MainWindow;
@@ -17,6 +19,7 @@ struct Tool {
   PictureStore& pictures;
   TempFolder& tempFolder;
   PrintingServices& printing;
+  QSettings& remembered;  // what the next run starts with
 };
 
 }  // namespace yyf

@@ -110,6 +110,8 @@ void FollowPrintDialog(Tool& tool, QSize paper, bool portrait) {
   if (!newPaper && portrait == s.IsPortrait) return;
   if (newPaper) w.组合框_纸张->writeSelection(item);
   RadioButton* button = portrait ? w.单选框_纵向 : w.单选框_横向;
+  // A write leaves the other button of the group as it is.
+  (portrait ? w.单选框_横向 : w.单选框_纵向)->writeChecked(false);
   button->writeChecked(true);
   applyOrientation(tool, button, portrait);
 }

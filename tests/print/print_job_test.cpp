@@ -577,7 +577,15 @@ class PrintJobTest : public QObject {
     }
     QCOMPARE(w().组合框_纸张->displayedText(), paperShown);
     QCOMPARE(w().单选框_横向->isChecked(), landscape);
+    QCOMPARE(w().单选框_纵向->isChecked(), !landscape);
     QCOMPARE(f_->state().IsPortrait, !landscape);
+    {
+      // The next run starts on what the dialog left.
+      ToolFixture next(f_->config.path());
+      QCOMPARE(next.w().组合框_纸张->displayedText(), paperShown);
+      QCOMPARE(next.w().单选框_横向->isChecked(), landscape);
+      QCOMPARE(next.state().IsPortrait, !landscape);
+    }
     const QRect onPage = onPaper(f_->state().PictureFiles.at(1));
     const QRect expected = landscape ? onPortraitSheet(onPage, sheet) : onPage;
     const PdfFile pdf(server_.outputOf(kPdfQueue.name));
@@ -1004,6 +1012,7 @@ class PrintJobTest : public QObject {
     QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
+    const auto configHome = yyf::testing::giveOwnConfigHome(environment);
     tool.setProcessEnvironment(environment);
     tool.start(YYF_DIALOG_HOLDER, {three_.path()});
     QVERIFY(tool.waitForStarted());

@@ -8,6 +8,7 @@
 #include "app/services.h"
 #include "core/main_window.h"
 #include "core/tool.h"
+#include "support/config_home.h"
 
 #include <QDir>
 #include <QImage>
@@ -27,22 +28,32 @@ inline void useOwnThumbnailCache() {
 }
 
 struct ToolFixture {
+  // Each run keeps its settings in a fresh folder unless it is given the one of a run before.
+  ConfigHome config;
   // The window outlives the services: the printer component's windows hang
   // below it.
   std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>();
   Services services;
-  Tool tool{{}, *window, services.pictures, services.tempFolder, services.printing};
+  Tool tool{
+      {}, *window, services.pictures, services.tempFolder, services.printing, services.remembered};
 
   // start = false leaves the window as defined, before start-up has run.
-  explicit ToolFixture(bool start = true) {
+  explicit ToolFixture(bool start = true) { startUp(start); }
+  // A run on the settings an earlier run kept in configHome.
+  explicit ToolFixture(const QString& configHome, bool start = true) : config(configHome) {
+    startUp(start);
+  }
+
+  ToolState& state() { return tool.state; }
+  MainWindow& w() { return *window; }
+
+ private:
+  void startUp(bool start) {
     useOwnThumbnailCache();
     services.attachPrinter(*window);
     BindEvents(tool);
     if (start) OnWindowCreated(tool);
   }
-
-  ToolState& state() { return tool.state; }
-  MainWindow& w() { return *window; }
 };
 
 // A scan lists the names at once and makes the thumbnails afterwards: this

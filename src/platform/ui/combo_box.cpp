@@ -22,4 +22,10 @@ void ComboBox::writeSelection(int index) {
   setCurrentIndex(std::clamp(index, -1, count() - 1));
 }
 
+void ComboBox::choose(int index) {
+  if (index < 0 || index >= count()) return;
+  setCurrentIndex(index);
+  emit activated(index);
+}
+
 }  // namespace yyf

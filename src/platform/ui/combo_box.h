@@ -16,6 +16,9 @@ class ComboBox : public QComboBox {
   QString itemTextAt(int index) const;  // empty outside 0 … count - 1
   int selection() const { return currentIndex(); }
   void writeSelection(int index);
+  // Picks the item as the user does: selects it and raises itemChosen. An index outside the
+  // list picks nothing.
+  void choose(int index);
   QString displayedText() const { return currentIndex() < 0 ? QString() : currentText(); }
 
  signals:

@@ -94,6 +94,7 @@ class AtspiTest : public QObject {
   QString displayName_;
   CupsTestServer printers_;
   QTemporaryDir photos_;
+  std::unique_ptr<QTemporaryDir> toolConfig_;
   ObjectRef app_;
 
   QDBusConnection a11y() const { return QDBusConnection(QStringLiteral("a11y")); }
@@ -234,6 +235,7 @@ class AtspiTest : public QObject {
     toolEnv.insert(QStringLiteral("DISPLAY"), displayName_);
     toolEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     toolEnv.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    toolConfig_ = yyf::testing::giveOwnConfigHome(toolEnv);
     tool_.process.setProcessEnvironment(toolEnv);
     tool_.process.setProcessChannelMode(QProcess::ForwardedChannels);
     tool_.process.start(QStringLiteral(YYF_TOOL), {first});

@@ -3,6 +3,7 @@
 // program runs as a child process with a temporary folder of the test's own.
 
 #include "platform/files/temp_folder.h"
+#include "support/config_home.h"
 #include "support/scoped_env.h"
 
 #include <QDir>
@@ -72,10 +73,12 @@ QStringList runFolders(const QString& base) {
 // The real program with TMPDIR pointing into base.
 struct Program {
   QProcess process;
+  std::unique_ptr<QTemporaryDir> configHome;
 
   explicit Program(const QString& base, const QString& platform = "offscreen",
                    const QString& display = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    configHome = yyf::testing::giveOwnConfigHome(env);
     env.insert("TMPDIR", base);
     env.insert("QT_QPA_PLATFORM", platform);
     if (!display.isEmpty()) env.insert("DISPLAY", display);
