@@ -56,6 +56,24 @@ class CupsTestServerTest : public QObject {
                               qPrintable(processesNaming(dir).join('\n')), 5000);
   }
 
+  // Started for a process that then ends without stopping it (a test that crashed): the
+  // scheduler and its printers stop by themselves.
+  void stopsWhenItsOwnerEnds() {
+    QProcess owner;
+    owner.start("sleep", {"600"});
+    QVERIFY(owner.waitForStarted());
+    QTemporaryDir dir;
+    QProcess script;
+    script.start(kScript, {"start", dir.path(), QString::number(owner.processId())});
+    QVERIFY(script.waitForFinished(180000));
+    QCOMPARE(script.exitCode(), 0);
+    QVERIFY(!processesNaming(dir.path()).isEmpty());
+    owner.kill();
+    QVERIFY(owner.waitForFinished());
+    QTRY_VERIFY2_WITH_TIMEOUT(processesNaming(dir.path()).isEmpty(),
+                              qPrintable(processesNaming(dir.path()).join('\n')), 15000);
+  }
+
   // A driverless printer that will not start: the start is tried twice, fails with the logs on
   // stderr, and stops everything it started, the scheduler and the watcher included.
   void failedStartSaysWhyAndLeavesNothing() {
