@@ -1,5 +1,9 @@
 #include "app/application_setup.h"
 #include "core/main_window.h"
+#include "support/cups_test_server.h"
+#include "support/modal_answers.h"
+
+#include <cups/cups.h>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -13,13 +17,16 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <clocale>
 
 using namespace yyf;
+using namespace yyf::testing;
 
 namespace {
 
@@ -65,26 +72,78 @@ QStringList englishIn(const QStringList& texts, const QStringList& names) {
 class ApplicationSetupTest : public QObject {
   Q_OBJECT
 
+  CupsTestServer server_;
+
+  // The printers' names and descriptions and the texts of the test queue's PPD.
+  QStringList printersOwnWords() const {
+    QStringList words;
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    for (int i = 0; i < count; ++i) {
+      words << QString::fromUtf8(dests[i].name);
+      for (const char* option : {"printer-info", "printer-make-and-model", "printer-location"})
+        words << QString::fromUtf8(cupsGetOption(option, dests[i].num_options, dests[i].options));
+    }
+    cupsFreeDests(count, dests);
+    // The PPD's texts for its options, their choices and its papers: "*Keyword Choice/Text:".
+    QFile ppd(server_.dir() + "/ppd/" + kPdfQueue.name + ".ppd");
+    if (ppd.open(QIODevice::ReadOnly)) {
+      static const QRegularExpression text(QStringLiteral("^\\*[^:/\"]+/([^:/\"]+):"),
+                                           QRegularExpression::MultilineOption);
+      for (const QRegularExpressionMatch& match :
+           text.globalMatch(QString::fromLatin1(ppd.readAll())))
+        words << match.captured(1);
+    }
+    // The group the spooler files a PPD's ungrouped options under.
+    words << QStringLiteral("General");
+    words.removeAll(QString());
+    // The longest first, so that no shorter word breaks up a longer one.
+    std::sort(words.begin(), words.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    return words;
+  }
+
  private slots:
   void initTestCase() {
     // The suite runs in the C locale: nothing here comes from the desktop's
     // language, and the C library keeps its locale.
     QCOMPARE(qgetenv("LC_ALL"), QByteArray("C.UTF-8"));
     QCOMPARE(QByteArray(std::setlocale(LC_ALL, nullptr)), QByteArray("C.UTF-8"));
+    QVERIFY(server_.start());
     PrepareApplication(*qApp);
   }
 
-  void qtDialogsSpeakChinese() {
+  void messageBoxSpeaksChinese() {
     QMessageBox box(QMessageBox::Question, QStringLiteral("印影坊2022"), QString(),
                     QMessageBox::Ok | QMessageBox::Cancel);
     QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("取消"));
+  }
+
+  // The print dialog and its properties speak Chinese; what the printers call themselves and
+  // their options stays as they give it.
+  void printDialogSpeaksChinese() {
     QPrinter printer;
+    printer.setPrinterName(kPdfQueue.name);
     QPrintDialog print(&printer);
     QCOMPARE(print.windowTitle(), QStringLiteral("打印"));
-    // Without printers here: the dialog offers its PDF writer, by its format's name.
-    const QStringList printTexts = textsOf(&print);
-    QVERIFY2(englishIn(printTexts, {"PDF"}).isEmpty(),
-             qPrintable(englishIn(printTexts, {"PDF"}).join(" | ")));
+    print.show();
+    // Qt's Chinese names the PDF writer and the units by their symbols.
+    const QStringList allowed =
+        printersOwnWords() + QStringList{"(PDF)", "(mm)", "(in)", "(pt)", "(DD)", "(CC)"};
+    QVERIFY2(englishIn(textsOf(&print), allowed).isEmpty(),
+             qPrintable(englishIn(textsOf(&print), allowed).join(" | ")));
+    QStringList propertiesTexts;
+    ModalAnswers answers;
+    answers.add<QDialog>([&](QDialog* properties) {
+      propertiesTexts = textsOf(properties);
+      properties->reject();
+    });
+    print.findChild<QPushButton*>(QStringLiteral("properties"))->click();
+    QVERIFY(!answers.failed());
+    QVERIFY2(propertiesTexts.contains(QStringLiteral("Glossy Photo Paper")),
+             qPrintable(propertiesTexts.join(" | ")));
+    QVERIFY2(englishIn(propertiesTexts, allowed).isEmpty(),
+             qPrintable(englishIn(propertiesTexts, allowed).join(" | ")));
   }
 
   // The save dialog of a print to a file, in its detail view: every column
