@@ -111,6 +111,8 @@ class VolumesTest : public QObject {
  private slots:
   void initTestCase() {
     if (!privateMounts) QSKIP("mounting needs root and a mount namespace of the test's own");
+    Card probe(QStringLiteral("/mnt"));
+    if (!probe.mount()) QSKIP("this machine allows no mounts, even in a namespace of its own");
   }
 
   // The box shows the volume of the folder the tree shows: at start, from
