@@ -21,7 +21,7 @@ namespace yyf {
 void OnWindowCreated(Tool& tool) {
   MainWindow& w = tool.window;
   ToolState& s = tool.state;
-  w.驱动器框1->writeCurrentDrive(QStringLiteral("z:"));
+  w.驱动器框1->writeCurrentDrive(kStartUpDrive);
   w.单选框_纵向->writeChecked(true);
   w.组合框_纸张->writeSelection(0);
   w.组合框_打印方案->writeSelection(0);

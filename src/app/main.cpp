@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
   // Qt sees only the program's name, so that no file name is taken for
   // one of its own options.
   int qtArgc = 1;
+  yyf::ReadSystemLocaleAsChinese();
   QApplication app(qtArgc, argv);
   yyf::PrepareApplication(app);
   return yyf::RunTool(

@@ -13,6 +13,7 @@ namespace {
 const QString kPictureFilePatterns = QStringLiteral("*.JPG|*.JPEG|*.JPE|*.BMP|*.GIF|*.png|");
 const QString kReading = QStringLiteral("正在读取...");
 const QString kReadingDone = QStringLiteral("读取完成！");
+const QString kDriveRemoved = QStringLiteral("驱动器已移除");
 
 // Empty pieces between two separators are kept, but a trailing separator
 // ends the list without adding an empty piece.
@@ -92,6 +93,7 @@ void ScanFolder(Tool& tool) {
   list.deleteAllItems();
   s.CurrentFolder = w.目录框1->currentDirectory();
   if (!s.CurrentFolder.endsWith(QLatin1Char('/'))) s.CurrentFolder += QLatin1Char('/');
+  w.驱动器框1->showVolumeOf(s.CurrentFolder);
 
   const QStringList names = findFiles(s.CurrentFolder, splitPatterns(kPictureFilePatterns));
   ++scan.Generation;
@@ -120,6 +122,20 @@ void ScanFolder(Tool& tool) {
   }
   w.状态条->setPaneText(0, kReading + QString::number(0));
   requestThumbnails(tool);
+}
+
+// The card whose folder is on show was taken out: nothing of it stays
+// listed, and whatever its scan still delivers is dropped.
+void OnDriveRemoved(Tool& tool) {
+  MainWindow& w = tool.window;
+  FolderScanState& scan = tool.state.Scan;
+  ++scan.Generation;
+  scan.Workers.dropQueued();
+  scan.Paths.clear();
+  scan.Requested.clear();
+  w.超级列表框_文件->deleteAllItems();
+  w.目录框1->removeAllFolders();
+  w.状态条->setPaneText(0, kDriveRemoved);
 }
 
 }  // namespace yyf

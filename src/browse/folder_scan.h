@@ -6,5 +6,6 @@ struct Tool;
 
 void OnDriveSelected(Tool& tool);
 void ScanFolder(Tool& tool);
+void OnDriveRemoved(Tool& tool);
 
 }  // namespace yyf

@@ -56,11 +56,19 @@ int jobCopies(int id) {
 bool CupsTestServer::start() {
   if (!dir_.isValid()) return false;
   QProcess script;
-  // The scheduler stops by itself should this process end without stopping it.
+  // The scheduler stops by itself should this process end without stopping it. The script
+  // tries twice and says why it failed, with the logs, which go with the folder.
   script.start(kScript, {QStringLiteral("start"), dir_.path(),
                          QString::number(QCoreApplication::applicationPid())});
-  if (!script.waitForFinished(60000) || script.exitCode() != 0) {
-    qWarning("%s", script.readAllStandardError().constData());
+  const bool finished = script.waitForFinished(180000);
+  if (!finished || script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0) {
+    if (!finished) {
+      script.kill();
+      script.waitForFinished();
+    }
+    qWarning("cups-test-server start failed:\n%s", script.readAllStandardError().constData());
+    // Whatever it had started, should it have been cut short.
+    QProcess::execute(kScript, {QStringLiteral("stop"), dir_.path()});
     return false;
   }
   started_ = true;

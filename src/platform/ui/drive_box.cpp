@@ -45,6 +45,8 @@ bool isUserVolume(const QByteArray& fileSystemType, const QString& rootPath) {
                                             "/var/lib/kubelet",
                                             "/var/lib/flatpak"};
   if (systemTypes.contains(fileSystemType)) return false;
+  // Of runtime state, only where desktops mount cards.
+  if (isUnder(rootPath, QStringLiteral("/run/media"))) return true;
   for (const QString& folder : systemFolders)
     if (isUnder(rootPath, folder)) return false;
   return true;
@@ -54,10 +56,11 @@ DriveBox::DriveBox(QWidget* parent) : QComboBox(parent) {
   setEditable(false);
   refresh();
   connect(this, &QComboBox::activated, this, [this] { emit driveChanged(); });
+  connect(&mounts_, &MountWatch::mountsChanged, this, &DriveBox::refresh);
 }
 
 void DriveBox::refresh() {
-  clear();
+  QList<std::pair<QString, QString>> volumes;  // shown name, root
   for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
     // A container mounts single files too (/etc/hosts); only folders hold files.
     if (!volume.isValid() || !volume.isReady() ||
@@ -67,9 +70,20 @@ void DriveBox::refresh() {
     const QString root = withSeparator(volume.rootPath());
     // The label where the volume has one (a card shows by it), else its root.
     const QString name = volume.displayName();
-    addItem(name == volume.rootPath() ? root : QStringLiteral("%1 (%2)").arg(name, root), root);
+    volumes.append(
+        {name == volume.rootPath() ? root : QStringLiteral("%1 (%2)").arg(name, root), root});
   }
-  setCurrentIndex(-1);
+  // Every mount changes the table, most of them none of these.
+  bool same = volumes.size() == count();
+  for (int i = 0; same && i < count(); ++i)
+    same = itemText(i) == volumes[i].first && itemData(i).toString() == volumes[i].second;
+  if (same) return;
+  const QString shown = currentIndex() >= 0 ? itemData(currentIndex()).toString() : QString();
+  clear();
+  for (const auto& [name, root] : volumes) addItem(name, root);
+  const int kept = shown.isEmpty() ? -1 : findData(shown);
+  setCurrentIndex(kept);
+  if (!shown.isEmpty() && kept < 0) emit driveRemoved();
 }
 
 void DriveBox::writeCurrentDrive(const QString& drive) {
@@ -87,6 +101,15 @@ void DriveBox::writeCurrentDrive(const QString& drive) {
 QString DriveBox::currentDriveRoot() const {
   if (currentIndex() >= 0) return itemData(currentIndex()).toString();
   return withSeparator(QStorageInfo(QDir::currentPath()).rootPath());
+}
+
+void DriveBox::showVolumeOf(const QString& folder) {
+  // A folder that is gone lies on the volume of its nearest parent.
+  QString path = QDir::cleanPath(folder);
+  while (!path.isEmpty() && path != QLatin1String("/") && !QFileInfo::exists(path))
+    path = QFileInfo(path).path();
+  const QStorageInfo volume(path);
+  setCurrentIndex(volume.isValid() ? findData(withSeparator(volume.rootPath())) : -1);
 }
 
 }  // namespace yyf

@@ -44,6 +44,10 @@ FolderTree::FolderTree(QWidget* parent)
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setUniformRowHeights(true);
   connect(this, &QTreeWidget::itemExpanded, this, &FolderTree::populate);
+  addRoot();
+}
+
+void FolderTree::addRoot() {
   addFolder(invisibleRootItem(), QStringLiteral("/"), QStringLiteral("/"));
 }
 
@@ -87,6 +91,7 @@ bool FolderTree::isOnCurrentPath(const QString& path) const {
 }
 
 void FolderTree::showPath(const QString& path) {
+  if (topLevelItemCount() == 0) addRoot();
   QTreeWidgetItem* item = topLevelItem(0);
   const QStringList parts = QDir::cleanPath(path).split(QLatin1Char('/'), Qt::SkipEmptyParts);
   QString walked = QStringLiteral("/");
@@ -109,6 +114,10 @@ void FolderTree::showPath(const QString& path) {
 void FolderTree::writeCurrentDirectory(const QString& path) {
   current_ = path.isEmpty() ? QDir::currentPath() : path;
   showPath(current_);
+}
+
+void FolderTree::removeAllFolders() {
+  clear();
 }
 
 void FolderTree::open(QTreeWidgetItem* item) {

@@ -19,6 +19,9 @@ class FolderTree : public QTreeWidget {
 
   void writeCurrentDirectory(const QString& path);
   QString currentDirectory() const { return current_; }
+  // Shows no folder at all (its volume is gone) until the next write; the
+  // current directory reads as before.
+  void removeAllFolders();
 
  signals:
   void directoryChanged();
@@ -28,6 +31,7 @@ class FolderTree : public QTreeWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
+  void addRoot();
   QTreeWidgetItem* addFolder(QTreeWidgetItem* parent, const QString& path, const QString& name);
   void populate(QTreeWidgetItem* item);
   bool isOnCurrentPath(const QString& path) const;

@@ -135,8 +135,9 @@ class InstallTest : public QObject {
     QCOMPARE(fields.code, 0);
     QVERIFY2(fields.output.contains("Package: yinyingfang\n"), qPrintable(fields.output));
     QVERIFY(fields.output.contains("Version: " YYF_VERSION "\n"));
-    for (const char* dependency : {"libqt6widgets6", "libqt6printsupport6", "libjpeg62-turbo",
-                                   "libpng16-16", "libcups2", "qt6-translations-l10n"})
+    for (const char* dependency :
+         {"libqt6widgets6", "libqt6printsupport6", "libjpeg62-turbo", "libpng16-16", "libcups2",
+          "qt6-translations-l10n", "qt6-wayland"})
       QVERIFY2(fields.output.contains(QLatin1String(dependency)), dependency);
     const Run contents = run("dpkg-deb", {"--contents", deb});
     QCOMPARE(contents.code, 0);

@@ -42,12 +42,14 @@ class LifeCycleTest : public QObject {
     QCOMPARE(s.PaperShortSide, 2100);
     for (float margin : {s.MarginTop, s.MarginBottom, s.MarginLeft, s.MarginRight})
       QCOMPARE(margin, 50.0f);
-    // No volume is named by a drive letter here: none is shown, and the
-    // root of the working directory's volume is scanned.
-    QCOMPARE(w.驱动器框1->currentIndex(), -1);
+    // No volume is named by a drive letter here: the root of the working
+    // directory's volume is scanned, and the drive box shows that volume.
     QString root = QStorageInfo(QDir::currentPath()).rootPath();
     if (!root.endsWith('/')) root += '/';
     QCOMPARE(s.CurrentFolder, root);
+    QCOMPARE(w.目录框1->currentDirectory(), root);
+    QVERIFY(w.驱动器框1->currentIndex() >= 0);
+    QCOMPARE(w.驱动器框1->itemData(w.驱动器框1->currentIndex()).toString(), root);
     QVERIFY(yyf::testing::waitForScan(w));
     QVERIFY(w.单选框_纵向->isChecked());
     QCOMPARE(w.组合框_纸张->selection(), 0);

@@ -177,6 +177,11 @@ void FolderTreeTest::systemMountsAreLeftOut_data() {
   QTest::newRow("root, even as an overlay") << QByteArray("overlay") << "/" << true;
   QTest::newRow("home") << QByteArray("ext4") << "/home" << true;
   QTest::newRow("card") << QByteArray("vfat") << "/media/user/CANON_DC" << true;
+  QTest::newRow("card under /run/media")
+      << QByteArray("exfat") << "/run/media/user/EOS_DIGITAL" << true;
+  QTest::newRow("card under /mnt") << QByteArray("vfat") << "/mnt/card" << true;
+  QTest::newRow("a gvfs share under /run/media")
+      << QByteArray("fuse.gvfsd-fuse") << "/run/media/user/share" << false;
   QTest::newRow("bootcamp is no boot") << QByteArray("ntfs") << "/bootcamp" << true;
   QTest::newRow("tmp") << QByteArray("tmpfs") << "/tmp" << true;
   QTest::newRow("boot") << QByteArray("ext4") << "/boot" << false;
@@ -190,6 +195,7 @@ void FolderTreeTest::systemMountsAreLeftOut_data() {
   QTest::newRow("podman") << QByteArray("ext4") << "/var/lib/containers/storage" << false;
   QTest::newRow("proc") << QByteArray("proc") << "/proc" << false;
   QTest::newRow("run") << QByteArray("tmpfs") << "/run/user/1000" << false;
+  QTest::newRow("run, beside media") << QByteArray("tmpfs") << "/run/mediation" << false;
   QTest::newRow("dev shm") << QByteArray("tmpfs") << "/dev/shm" << false;
 }
 
