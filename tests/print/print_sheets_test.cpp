@@ -173,24 +173,66 @@ class PrintSheetsTest : public QObject {
   void cleanup() { f_.reset(); }
   void cleanupTestCase() { server_.stop(); }
 
-  // 标准一寸 on 10 x 15 portrait with 0.5 cm margins: one sheet of 2 x 5 copies turned a
-  // quarter, each 25 x 35 mm, at 140 and 510 across and 85 + 270 k down (0.1 mm); each the
-  // middle of the same picture, turned as the copy lies; one picture embedded, as its own JPEG
-  // bytes; light grey cut lines along the gaps.
-  void oneInchSheetOnTenByFifteen() {
-    choose(w().组合框_纸张, 1);
-    choose(w().组合框_打印方案, 1);
+  // A sheet of copies as the layout's worked numbers put them (0.1 mm from the paper's corner),
+  // each copy of the size chosen, each the middle of the same picture turned as the copy lies,
+  // one picture embedded as its own JPEG bytes, light grey cut lines along the gaps. A landscape
+  // page lies turned a quarter counter-clockwise on the portrait sheet the printer gets.
+  // 标准一寸 on 10 x 15 portrait, 0.5 cm: 2 x 5 copies turned, from 140, 85, steps 370 and 270.
+  // 小二寸 on A4 landscape, 0.5 cm: 6 x 5 turned, from 85, 135, steps 470 and 370.
+  void sheetOfCopies_data() {
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<int>("scheme");
+    QTest::addColumn<QSize>("grid");
+    QTest::addColumn<QRect>("first");  // its frame, as it lies on the page
+    QTest::addColumn<QSize>("step");
+    QTest::addColumn<int>("turns");  // of each copy on the page
+    QTest::newRow("标准一寸, 10x15 portrait")
+        << 1 << false << 1 << QSize(2, 5) << QRect(140, 85, 350, 250) << QSize(370, 270) << 1;
+    QTest::newRow("小二寸, A4 landscape")
+        << 0 << true << 3 << QSize(6, 5) << QRect(85, 135, 450, 350) << QSize(470, 370) << 1;
+  }
+
+  void sheetOfCopies() {
+    QFETCH(int, paper);
+    QFETCH(bool, landscape);
+    QFETCH(int, scheme);
+    QFETCH(QSize, grid);
+    QFETCH(QRect, first);
+    QFETCH(QSize, step);
+    QFETCH(int, turns);
+    choose(w().组合框_纸张, paper);
+    if (landscape) w().单选框_横向->click();
+    choose(w().组合框_打印方案, scheme);
     select("id.jpg");
+    // The preview draws the same copies from the same layout, at its scale.
+    const QImage preview = w().画板_效果图->canvas().convertToFormat(QImage::Format_RGB32);
+    const float scale = f_->state().PictureFiles.at(1).PreviewScale;
+    const QList<QRgb> onPage = turnedQuarters(turns);
+    for (int row = 0; row < grid.height(); ++row)
+      for (int column = 0; column < grid.width(); ++column) {
+        const QRect shown =
+            PreviewRectOf(first.translated(column * step.width(), row * step.height()), scale);
+        const QList<QRgb> seen = quarterColours(preview, shown);
+        for (int i = 0; i < 4; ++i)
+          QVERIFY2(near(seen[i], onPage[i]), qPrintable(describe(seen) + " in the preview"));
+      }
     int images = 0;
     bool jpeg = false;
     const QImage page = printedPage(&images, &jpeg);
     QVERIFY(!page.isNull());
     QCOMPARE(images, 1);
     QVERIFY(jpeg);
-    const QList<QRgb> expected = turnedQuarters(1);
-    for (int row = 0; row < 5; ++row)
-      for (int column = 0; column < 2; ++column) {
-        const QRect frame(140 + column * 370, 85 + row * 270, 350, 250);
+    const QSizeF sheet(page.width() * 72.0 / 254.0, page.height() * 72.0 / 254.0);
+    const auto onSheet = [&](const QRect& r) {
+      return landscape ? yyf::testing::onPortraitSheet(r, sheet) : r;
+    };
+    const QList<QRgb> expected = turnedQuarters(landscape ? turns + 3 : turns);
+    QRect all;
+    for (int row = 0; row < grid.height(); ++row)
+      for (int column = 0; column < grid.width(); ++column) {
+        const QRect frame = onSheet(first.translated(column * step.width(), row * step.height()));
+        all |= frame;
         const QRect copy = pictureWithin(page, frame.adjusted(-9, -9, 9, 9));
         QVERIFY2(yyf::testing::near(copy, frame, 2), describe(copy) + " != " + describe(frame));
         const QList<QRgb> seen = quarterColours(page, frame);
@@ -198,18 +240,23 @@ class PrintSheetsTest : public QObject {
           QVERIFY2(near(seen[i], expected[i]),
                    qPrintable(describe(seen) + " for " + describe(expected)));
       }
-    // Outside the grid the sheet is white.
-    QVERIFY(pictureWithin(page, QRect(0, 0, 1000, 80)).isEmpty());
-    QVERIFY(pictureWithin(page, QRect(0, 0, 135, 1500)).isEmpty());
-    // The cut lines: along x = 500 between the columns and y = 345 between the first rows.
-    const auto grey = [&](QPoint at, QPoint step) {
-      for (int i = -3; i <= 3; ++i)
-        if (near(page.pixel(at + step * i), qRgb(0xC0, 0xC0, 0xC0), 30)) return true;
+    // Nothing else of the picture on the sheet.
+    const QRect printed = pictureWithin(page, page.rect());
+    QVERIFY2(yyf::testing::near(printed, all, 2), describe(printed) + " != " + describe(all));
+    // Cut lines along the middle of the gaps, between the first two columns and rows; white
+    // beside them.
+    const QRect between = onSheet(QRect(first.right() + 11, first.center().y(), 1, 1));
+    const QRect below = onSheet(QRect(first.center().x(), first.bottom() + 11, 1, 1));
+    const auto grey = [&](QPoint at) {
+      for (int dx = -3; dx <= 3; ++dx)
+        for (int dy = -3; dy <= 3; ++dy)
+          if (near(page.pixel(at + QPoint(dx, dy)), qRgb(0xC0, 0xC0, 0xC0), 30)) return true;
       return false;
     };
-    QVERIFY(grey(QPoint(500, 200), QPoint(1, 0)));
-    QVERIFY(grey(QPoint(300, 345), QPoint(0, 1)));
-    QVERIFY(near(page.pixel(505, 200), qRgb(255, 255, 255), 8));
+    QVERIFY(grey(between.topLeft()));
+    QVERIFY(grey(below.topLeft()));
+    const QRect beside = onSheet(QRect(first.right() + 5, first.center().y(), 1, 1));
+    QVERIFY(near(page.pixel(beside.topLeft()), qRgb(255, 255, 255), 8));
   }
 
   // 位置 puts a picture narrower than the free area against the margin it names, in the preview
