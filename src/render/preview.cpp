@@ -4,7 +4,6 @@
 #include "platform/ui/drawing_panel.h"
 
 #include <QString>
-
 #include <QTransform>
 
 #include <algorithm>
