@@ -18,6 +18,7 @@ constexpr double kCentimetresPerInch = 2.54;
 constexpr double kMetresPerInch = 0.0254;
 constexpr unsigned char kApp0 = 0xE0;
 constexpr unsigned char kApp1 = 0xE1;
+constexpr png_alloc_size_t kMaxChunkBytes = 64 * 1024;
 
 double sane(double perInch) {
   return std::isfinite(perInch) && perInch > 0 ? perInch : 0.0;
@@ -98,6 +99,13 @@ double pngResolution(QByteArrayView file) {
   volatile double perInch = 0;
   if (info && setjmp(png_jmpbuf(png)) == 0) {
     png_set_read_fn(png, &input, readPng);
+    // Only pHYs is read: every other ancillary chunk, whatever length it claims, is skipped
+    // unread, and none may ask for more than a little memory.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT,
+                                reinterpret_cast<png_const_bytep>("pHYs"), 1);
+    png_set_chunk_malloc_max(png, kMaxChunkBytes);
     png_read_info(png, info);
     png_uint_32 x = 0, y = 0;
     int unit = 0;
