@@ -158,6 +158,7 @@ class PrintSheetsTest : public QObject {
     small.setDotsPerMeterX(11811);
     small.setDotsPerMeterY(11811);
     QVERIFY(small.save(folder_.filePath("small.png")));
+    QVERIFY(small.save(folder_.filePath("small.jpg"), nullptr, 95));
   }
 
   void init() {
@@ -280,6 +281,8 @@ class PrintSheetsTest : public QObject {
                                       << "small.png" << 112 << QRect(796, 1104, 508, 762);
     QTest::newRow("own size, left") << 7 << 1 << "0.5"
                                     << "small.png" << 7 << QRect(50, 1104, 508, 762);
+    QTest::newRow("own size, JPEG") << 7 << 0 << "0.5"
+                                    << "small.jpg" << 112 << QRect(796, 1104, 508, 762);
     QTest::newRow("own size, right") << 7 << 2 << "0.5"
                                      << "small.png" << 218 << QRect(1542, 1104, 508, 762);
   }
