@@ -140,6 +140,13 @@ class PrintSheetsTest : public QObject {
     const PdfFile pdf(server_.outputOf(kEdgeQueue.name));
     if (pdf.pages() != 1) return {};
     if (imagesEmbedded) *imagesEmbedded = embeddedImages(pdf.path, allJpeg);
+    // Clipped showings and cut lines make a document qpdf finds sound.
+    QProcess check;
+    check.setStandardOutputFile(QProcess::nullDevice());
+    check.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf.path});
+    if (!check.waitForFinished(60000) || check.exitStatus() != QProcess::NormalExit ||
+        check.exitCode() != 0)
+      return {};
     return pdf.render(1).convertToFormat(QImage::Format_RGB32);
   }
 
