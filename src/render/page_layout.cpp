@@ -12,6 +12,10 @@ namespace {
 
 constexpr double kTurnTolerance = 1e-7;
 constexpr double kTenthsOfMillimetrePerInch = 254.0;
+// The resolution taken for a picture that states none, or one too coarse to be meant for paper,
+// in pixels per inch.
+constexpr double kAssumedResolution = 300.0;
+constexpr double kLeastStatedResolution = 72.0;
 
 // Truncation toward zero; a value with no integer meaning (a ratio of a
 // picture that reads 0 × 0, a page without free area) gives 0 instead of

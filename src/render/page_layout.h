@@ -21,8 +21,6 @@ struct PlacedCopy {
   QRect Frame;           // where the copy lands on the page
   int QuarterTurns = 0;  // it lies turned this many quarters clockwise within its frame
   QRectF Crop;           // the part of the picture it shows, in the picture's pixels
-
-  bool operator==(const PlacedCopy&) const = default;
 };
 
 // Where one picture lands on the page preview, in preview pixels.
@@ -54,10 +52,6 @@ inline constexpr int32_t kCopyGap = 20;
 // The cut lines between copies: light grey, 0.1 mm wide.
 inline constexpr unsigned kCutLineRgb = 0xC0C0C0;
 inline constexpr double kCutLineWidth = 1.0;
-// The resolution taken for a picture that states none, or one too coarse to be meant for
-// paper, in pixels per inch.
-inline constexpr double kAssumedResolution = 300.0;
-inline constexpr double kLeastStatedResolution = 72.0;
 
 // The schemes that print copies of a size of their own, never turned automatically.
 bool HasPrintedSize(PrintScheme scheme);
@@ -77,7 +71,8 @@ int32_t ToPanelUnits(int32_t offset, bool horizontal, int mode);
 //   sizes take the picture's shape. The grid lies turned a quarter clockwise when that holds
 //   more copies. Nothing asks for a turn.
 // - Original: the picture at its own size by its stated resolution (pixels per inch; 0 for
-//   none), centred in the free area; when that is not smaller than Fill would make it, as Fill.
+//   none, and 300 taken for none or less than 72), centred in the free area (or against a side
+//   margin); when that is not smaller than Fill would make it, as Fill.
 PageLayout LayOutPicture(const PageSettings& page, int32_t pageWidth, int32_t pageHeight,
                          int32_t height, int32_t width, bool mayTurn = true,
                          double statedResolution = 0.0);
