@@ -62,14 +62,16 @@ int32_t ToPanelUnits(int32_t offset, bool horizontal, int mode);
 // Places a picture of height × width pixels on a page preview of pageWidth × pageHeight pixels
 // by the page's print scheme and position.
 // - Fill: proportions kept, filling the free area along one axis from the top or left margin,
-//   centred on the whole page along the other (or against a side margin, by the position).
+//   centred on the whole page along the other (across, against a side margin when the
+//   position names one).
 //   When the picture does not suit the page and mayTurn is set, the result asks for a turn and
 //   places nothing. A picture that reads 0 × 0 is never turned.
 // - The printed sizes: as many copies of that size as the free area holds, in a grid with
 //   kCopyGap between them, centred in the free area (or against a side margin), each showing
 //   the middle of the picture cut to its shape. ID sizes are portrait copies; the 3 and 5 inch
 //   sizes take the picture's shape. The grid lies turned a quarter clockwise when that holds
-//   more copies. Nothing asks for a turn.
+//   more copies. A size the free area cannot hold either way gives one copy reduced to fit,
+//   Shrunk. Nothing asks for a turn.
 // - Original: the picture at its own size by its stated resolution (pixels per inch; 0 for
 //   none, and 300 taken for none or less than 72), centred in the free area (or against a side
 //   margin); when that is not smaller than Fill would make it, as Fill.
