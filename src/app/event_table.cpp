@@ -10,6 +10,7 @@
 #include "settings/copies_and_options.h"
 #include "settings/margin_settings.h"
 #include "settings/paper_settings.h"
+#include "settings/print_scheme.h"
 
 #include <QShortcut>
 #include <QToolButton>
@@ -39,6 +40,8 @@ void BindEvents(Tool& tool) {
   QObject::connect(w.单选框_纵向, &QRadioButton::clicked, &w, run(OnPortraitClicked));
   QObject::connect(w.组合框_纸张, &ComboBox::itemChosen, &w, run(OnPaperSelected));
   QObject::connect(w.组合框_打印机, &ComboBox::itemChosen, &w, run(OnPrinterSelected));
+  QObject::connect(w.组合框_打印方案, &ComboBox::itemChosen, &w, run(OnPrintSchemeChosen));
+  QObject::connect(w.组合框_纸张1, &ComboBox::itemChosen, &w, run(OnPositionChosen));
   QObject::connect(w.超级列表框_文件, &FileListView::currentFileChanged, &w,
                    run(OnCurrentFileChanged));
   QObject::connect(w.目录框1, &FolderTree::directoryChanged, &w, run(ScanFolder));

@@ -94,7 +94,21 @@ void OnPreviousClicked(Tool& tool) {
   w.按钮_下一张->setEnabled(true);
 }
 
-// The rotate button has no effect on the picture, the settings or the preview.
-void OnRotateClicked(Tool&) {}
+// Each press turns what the preview shows a quarter further; the fourth gives the file back to
+// the automatic turn, which shows it as before the first.
+void OnRotateClicked(Tool& tool) {
+  ToolState& s = tool.state;
+  if (!s.PictureFiles.holds(s.CurrentIndex)) return;
+  const PictureEntry& entry = s.PictureFiles.at(s.CurrentIndex);
+  if (ReadPictureSize(entry, tool.pictures).Width <= 0) return;
+  HandTurn turn = s.HandTurns.value(entry.Source, HandTurn{entry.Turns, 0});
+  turn.Quarters = (turn.Quarters + 1) % 4;
+  turn.Presses += 1;
+  if (turn.Presses % 4 == 0)
+    s.HandTurns.remove(entry.Source);
+  else
+    s.HandTurns.insert(entry.Source, turn);
+  ShowPicture(tool);
+}
 
 }  // namespace yyf

@@ -4,6 +4,7 @@
 #include "core/picture_entry.h"
 #include "platform/printing/printer_papers.h"
 
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -34,6 +35,13 @@ class PictureList {
   std::vector<PictureEntry> entries_;
 };
 
+// What the rotate button made of a file's orientation: the quarters it shows the file turned by,
+// and the presses so far; four presses give the file back to the automatic turn.
+struct HandTurn {
+  int Quarters = 0;
+  int Presses = 0;
+};
+
 // The tool's shared state. Lengths on paper are 0.1 mm, on screen pixels.
 struct ToolState {
   PictureList PictureFiles;
@@ -48,6 +56,11 @@ struct ToolState {
   float MarginRight = 0.0f;
   bool AutoRotate = false;
   bool ShowBorder = false;
+  PrintScheme Scheme = PrintScheme::Fill;
+  HorizontalPosition Position = HorizontalPosition::Centre;
+  // Quarter turns clockwise from the file's own orientation that the rotate button gave, by file
+  // (an entry's Source), for the rest of the run; a file not listed turns automatically.
+  QHash<QString, HandTurn> HandTurns;
   // What the chosen printer said of its papers; asked off the window's thread when it is chosen.
   PrinterPapers ChosenPrinterPapers;
   int PrinterPapersAsked = 0;  // the latest request; older answers are dropped

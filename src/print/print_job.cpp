@@ -44,10 +44,11 @@ class ControlsWait {
  public:
   explicit ControlsWait(MainWindow& w) {
     for (QWidget* control : std::initializer_list<QWidget*>{
-             w.超级列表框_文件, w.目录框1, w.驱动器框1, w.按钮_上一张, w.按钮_下一张, w.按钮_打印,
-             w.组合框_纸张, w.单选框_纵向, w.单选框_横向, w.选择框_统一边距, w.编辑框_统一边距,
-             w.编辑框_上边距, w.编辑框_下边距, w.编辑框_左边距, w.编辑框_右边距, w.选择框_自动旋转,
-             w.选择框_显示边框}) {
+             w.超级列表框_文件, w.目录框1,         w.驱动器框1,       w.按钮_上一张,
+             w.按钮_下一张,     w.按钮_打印,       w.组合框_纸张,     w.单选框_纵向,
+             w.单选框_横向,     w.选择框_统一边距, w.编辑框_统一边距, w.编辑框_上边距,
+             w.编辑框_下边距,   w.编辑框_左边距,   w.编辑框_右边距,   w.选择框_自动旋转,
+             w.选择框_显示边框, w.组合框_打印方案, w.组合框_纸张1,    w.按钮顺时针90度}) {
       if (control->testAttribute(Qt::WA_ForceDisabled)) continue;
       control->setEnabled(false);
       waiting_.push_back(control);
@@ -63,37 +64,57 @@ class ControlsWait {
   std::vector<QWidget*> waiting_;
 };
 
-// Where an entry lands on the page as the preview would show it under the settings of now, in
-// 0.1 mm from the sheet's corner. Worked out without drawing and without touching the entry: an
-// entry last laid out under other settings that does not suit the page now is turned on the
-// paper instead.
-struct Placement {
-  int32_t left = 0, top = 0, width = 0, height = 0;
-  int quarterTurns = 0;
+// What an entry's sheet carries as the preview would show it under the settings of now, in
+// 0.1 mm from the sheet's corner. Worked out without drawing and without touching the entry's
+// placement: an entry last laid out under other settings that does not suit the page now is
+// turned on the paper instead.
+struct Sheet {
+  QList<PrinterObject::PictureCopy> copies;
+  QList<QLineF> cutLines;
 };
 
-Placement placementOf(const LayoutBasis& basis, const PictureStore& pictures,
-                      const PictureEntry& entry) {
-  const PictureSize size = ReadPictureSize(entry, pictures);
-  // An entry laid out for the settings of now prints as the preview showed
-  // it, turned or, where its turn found no room, upright.
-  const bool asShown = entry.LaidOut && entry.LaidOutFor == basis;
+Sheet sheetOf(const LayoutBasis& basis, const ToolState& state, const PictureStore& pictures,
+              PictureEntry& entry) {
+  PictureSize size = ReadPictureSize(entry, pictures);
+  int turns = 0;  // past those the entry's picture shows
+  bool mayTurn = true;
+  if (const int fixed = FixedTurnsOf(state, entry); fixed >= 0) {
+    turns = ((fixed - entry.Turns) % 4 + 4) % 4;
+    mayTurn = false;
+  } else {
+    // An entry laid out for the settings of now prints as the preview showed
+    // it, turned or, where its turn found no room, upright.
+    mayTurn = !(entry.LaidOut && entry.LaidOutFor == basis);
+  }
+  const double resolution =
+      basis.page.Scheme == PrintScheme::Original ? EntryResolution(entry, pictures) : 0.0;
+  // The size as it lands, turned as it prints.
+  if (turns % 2) std::swap(size.Height, size.Width);
   PageLayout layout = LayOutPicture(basis.page, basis.PageWidth, basis.PageHeight, size.Height,
-                                    size.Width, !asShown);
-  Placement placed;
+                                    size.Width, mayTurn, resolution);
   if (layout.Turn) {
-    layout = LayOutPicture(basis.page, basis.PageWidth, basis.PageHeight, size.Width, size.Height,
-                           false);
-    placed.quarterTurns = 1;
+    turns = 1;
+    std::swap(size.Height, size.Width);
+    layout = LayOutPicture(basis.page, basis.PageWidth, basis.PageHeight, size.Height, size.Width,
+                           false, resolution);
+  }
+  Sheet sheet;
+  if (layout.OnPaper) {
+    const QSizeF picture(size.Width, size.Height);
+    for (const PlacedCopy& copy : layout.Copies)
+      sheet.copies.push_back(
+          {UncroppedRectOf(copy, picture), QRectF(copy.Frame), turns + copy.QuarterTurns});
+    for (const QLine& line : layout.CutLines) sheet.cutLines.push_back(QLineF(line));
+    return sheet;
   }
   // Margins that leave no room print a blank page.
-  if (!layout.hasFreeArea() || layout.DrawWidth <= 0 || layout.DrawHeight <= 0) return placed;
+  if (!layout.hasFreeArea() || layout.DrawWidth <= 0 || layout.DrawHeight <= 0) return sheet;
   const float scale = layout.PreviewScale;
-  placed.left = toPaper(layout.DrawLeft, scale);
-  placed.top = toPaper(layout.DrawTop, scale);
-  placed.width = toPaper(layout.DrawWidth, scale);
-  placed.height = toPaper(layout.DrawHeight, scale);
-  return placed;
+  sheet.copies.push_back(
+      {QRectF(toPaper(layout.DrawLeft, scale), toPaper(layout.DrawTop, scale),
+              toPaper(layout.DrawWidth, scale), toPaper(layout.DrawHeight, scale)),
+       QRectF(), turns});
+  return sheet;
 }
 
 // The job's own file name, never a turned copy's temporary path.
@@ -240,11 +261,11 @@ void OnPrintClicked(Tool& tool) {
     const LayoutBasis basis = CurrentLayoutBasis(tool);
     for (const int i : readable) {
       if (!printer.documentOpen()) break;
-      const PictureEntry& e = s.PictureFiles.at(i);
-      const Placement p = placementOf(basis, tool.pictures, e);
-      if (p.width > 0 && p.height > 0 &&
-          !printer.drawPicture(e.Picture, p.left, p.top, p.width, p.height, 1, p.quarterTurns))
+      PictureEntry& e = s.PictureFiles.at(i);
+      const Sheet sheet = sheetOf(basis, s, tool.pictures, e);
+      if (!sheet.copies.isEmpty() && !printer.drawPictureCopies(e.Picture, sheet.copies))
         printedBlank << shownNameOf(e);
+      printer.drawLines(sheet.cutLines, kCutLineWidth, QColor::fromRgb(kCutLineRgb));
       printer.newPage();
     }
     printer.endPrinting();

@@ -2,7 +2,13 @@
 
 #include "core/picture_entry.h"
 
+#include <QLine>
+#include <QRect>
+#include <QRectF>
+#include <QSizeF>
+
 #include <cstdint>
+#include <vector>
 
 namespace yyf {
 
@@ -10,30 +16,74 @@ struct ToolState;
 
 PageSettings PageSettingsOf(const ToolState& state);
 
+// One copy of the picture on a sheet, in 0.1 mm from the page's top-left corner.
+struct PlacedCopy {
+  QRect Frame;           // where the copy lands on the page
+  int QuarterTurns = 0;  // it lies turned this many quarters clockwise within its frame
+  QRectF Crop;           // the part of the picture it shows, in the picture's pixels
+};
+
 // Where one picture lands on the page preview, in preview pixels.
 struct PageLayout {
   float PreviewScale = 0.0f;  // preview pixels per 0.1 mm
   bool Turn = false;          // the picture does not suit the page: turn it first
   int32_t AvailableHeight = 0;
   int32_t AvailableWidth = 0;
+  // The picture, or the whole sheet of copies.
   int32_t DrawHeight = 0;
   int32_t DrawWidth = 0;
   int32_t DrawLeft = 0;
   int32_t DrawTop = 0;
 
+  // A printed size, and a picture printed at its own size, are laid out on the paper itself:
+  // the copies, and the cut lines in the gaps between them, in 0.1 mm. The preview and the
+  // page are drawn from them. Otherwise the placement above, in preview pixels, is the layout.
+  bool OnPaper = false;
+  std::vector<PlacedCopy> Copies;
+  std::vector<QLine> CutLines;  // each along the middle of a gap, 0.1 mm wide
+  // The size asked for is larger than the free area: it was reduced to fit.
+  bool Shrunk = false;
+
   bool hasFreeArea() const { return AvailableHeight > 0 && AvailableWidth > 0; }
 };
+
+// The gap between copies on a sheet, in 0.1 mm.
+inline constexpr int32_t kCopyGap = 20;
+// The cut lines between copies: light grey, 0.1 mm wide.
+inline constexpr unsigned kCutLineRgb = 0xC0C0C0;
+inline constexpr double kCutLineWidth = 1.0;
+
+// The schemes that print copies of a size of their own, never turned automatically.
+bool HasPrintedSize(PrintScheme scheme);
 
 // The page preview draws in pixels, so no mode converts anything.
 int32_t ToPanelUnits(int32_t offset, bool horizontal, int mode);
 
-// Places a picture of height × width pixels on a page preview of
-// pageWidth × pageHeight pixels: proportions kept, filling the free area
-// along one axis from the top or left margin, centred on the whole page
-// along the other. When the picture does not suit the page and mayTurn is
-// set, the result asks for a turn and places nothing. A picture that reads
-// 0 × 0 is never turned.
+// Places a picture of height × width pixels on a page preview of pageWidth × pageHeight pixels
+// by the page's print scheme and position.
+// - Fill: proportions kept, filling the free area along one axis from the top or left margin,
+//   centred on the whole page along the other (across, against a side margin when the
+//   position names one).
+//   When the picture does not suit the page and mayTurn is set, the result asks for a turn and
+//   places nothing. A picture that reads 0 × 0 is never turned.
+// - The printed sizes: as many copies of that size as the free area holds, in a grid with
+//   kCopyGap between them, centred in the free area (or against a side margin), each showing
+//   the middle of the picture cut to its shape. ID sizes are portrait copies; the 3 and 5 inch
+//   sizes take the picture's shape. The grid lies turned a quarter clockwise when that holds
+//   more copies. A size the free area cannot hold either way gives one copy reduced to fit,
+//   Shrunk. Nothing asks for a turn.
+// - Original: the picture at its own size by its stated resolution (pixels per inch; 0 for
+//   none, and 300 taken for none or less than 72), centred in the free area (or against a side
+//   margin); when that is not smaller than Fill would make it, as Fill.
 PageLayout LayOutPicture(const PageSettings& page, int32_t pageWidth, int32_t pageHeight,
-                         int32_t height, int32_t width, bool mayTurn = true);
+                         int32_t height, int32_t width, bool mayTurn = true,
+                         double statedResolution = 0.0);
+
+// A rectangle on paper (0.1 mm) on the page preview.
+QRect PreviewRectOf(const QRect& onPaper, float previewScale);
+
+// Where the whole picture of the given size, turned as the copy lies, lands when its crop fills
+// the copy's frame, in 0.1 mm: what is drawn there and cut to the frame.
+QRectF UncroppedRectOf(const PlacedCopy& copy, QSizeF picture);
 
 }  // namespace yyf

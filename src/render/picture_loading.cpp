@@ -1,6 +1,7 @@
 #include "render/picture_loading.h"
 
 #include "platform/files/temp_folder.h"
+#include "platform/pictures/picture_resolution.h"
 #include "platform/pictures/picture_store.h"
 
 namespace yyf {
@@ -28,7 +29,26 @@ bool RotateEntryClockwise(PictureEntry& entry, PictureStore& store, const TempFo
     store.release(entry.Picture);  // a turn of a turn: the middle one shows nothing any more
   entry.Picture = handle;
   entry.Rotated = 1;
+  entry.Turns = (entry.Turns + 1) % 4;
   return true;
+}
+
+bool TurnEntryTo(PictureEntry& entry, int quarters, PictureStore& store, const TempFolder& temp) {
+  quarters = (quarters % 4 + 4) % 4;
+  if (entry.Turns == quarters) return true;
+  RestoreEntrySource(entry, store);
+  for (int i = 0; i < quarters; ++i) {
+    if (RotateEntryClockwise(entry, store, temp)) continue;
+    RestoreEntrySource(entry, store);
+    return false;
+  }
+  return true;
+}
+
+double EntryResolution(PictureEntry& entry, const PictureStore& store) {
+  if (entry.Resolution < 0)
+    entry.Resolution = float(statedResolution(store.pageSource(entry.Picture).bytes));
+  return entry.Resolution;
 }
 
 void RestoreEntrySource(PictureEntry& entry, PictureStore& store) {
@@ -36,6 +56,7 @@ void RestoreEntrySource(PictureEntry& entry, PictureStore& store) {
   store.release(entry.Picture);
   entry.Picture = entry.UprightPicture;
   entry.UprightPicture = 0;
+  entry.Turns = 0;
   entry.Path = entry.Source;
   // Its placement was made for the turned picture: the next rebuild lays it out again.
   entry.LaidOut = false;

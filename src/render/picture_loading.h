@@ -31,6 +31,13 @@ PictureSize ReadPictureSize(const PictureEntry& entry, const PictureStore& store
 // the entry left as it was, when it has no picture.
 bool RotateEntryClockwise(PictureEntry& entry, PictureStore& store, const TempFolder& temp);
 
+// Turns the entry to show its upright picture turned quarters clockwise; false, and the entry
+// upright, when it cannot be turned.
+bool TurnEntryTo(PictureEntry& entry, int quarters, PictureStore& store, const TempFolder& temp);
+
+// The resolution the entry's file states, pixels per inch, 0 for none; read once.
+double EntryResolution(PictureEntry& entry, const PictureStore& store);
+
 // Puts a turned entry back to the upright picture of its own file.
 void RestoreEntrySource(PictureEntry& entry, PictureStore& store);
 

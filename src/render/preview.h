@@ -20,6 +20,9 @@ inline constexpr int ResolutionPane = 4;
 // Height first: "3000×4000" for a picture 4000 wide and 3000 high.
 QString PictureSizeText(int32_t height, int32_t width);
 
+// Pane 0 while the size asked for is reduced to the free area.
+QString ShrunkText();
+
 // The picture's pixels across its printed width over that width in inches, as "约 382 dpi",
 // marked "（偏低）" below 150; empty when the placement prints nothing of it. width is the
 // picture's width as it was laid out (turned, when turned).
@@ -32,8 +35,9 @@ void DrawCutBorder(DrawingPanel& panel, const PrinterPapers& papers, const PageS
                    float previewScale);
 
 // Draws the entry's placement on the page preview: the frame touching the
-// picture on all four sides when showBorder is on, then the picture scaled
-// into its place from a decode near that size.
+// picture (or the sheet of copies) on all four sides when showBorder is on, then the picture
+// scaled into its place from a decode near that size. Copies laid out on paper are drawn from
+// that layout: each its crop of the picture, turned as it lies, and the cut lines between them.
 void DrawPlacedPicture(DrawingPanel& panel, const PictureStore& pictures, const PictureEntry& entry,
                        const PageLayout& layout, bool showBorder);
 

@@ -17,13 +17,20 @@ void layOut(Tool& tool, bool draw, bool mayTurn) {
   MainWindow& w = tool.window;
   PictureEntry& entry = s.PictureFiles.at(s.CurrentIndex);
 
+  // A turn by hand, and the upright picture of the printed sizes, leave nothing to decide.
+  if (const int turns = FixedTurnsOf(s, entry); turns >= 0) {
+    TurnEntryTo(entry, turns, tool.pictures, tool.tempFolder);
+    mayTurn = false;
+  }
   if (draw) w.画板_效果图->clear();
   const PictureSize size = ReadPictureSize(entry, tool.pictures);
   w.状态条->setPaneText(SizePane, PictureSizeText(size.Height, size.Width));
 
   const LayoutBasis basis = CurrentLayoutBasis(tool);
+  const double resolution =
+      basis.page.Scheme == PrintScheme::Original ? EntryResolution(entry, tool.pictures) : 0.0;
   PageLayout layout = LayOutPicture(basis.page, basis.PageWidth, basis.PageHeight, size.Height,
-                                    size.Width, mayTurn);
+                                    size.Width, mayTurn, resolution);
   entry.PreviewScale = layout.PreviewScale;
   entry.LaidOut = true;
   entry.LaidOutFor = basis;
@@ -37,7 +44,7 @@ void layOut(Tool& tool, bool draw, bool mayTurn) {
     }
     // A picture the store can give no turned handle stays upright.
     layout = LayOutPicture(basis.page, basis.PageWidth, basis.PageHeight, size.Height, size.Width,
-                           false);
+                           false, resolution);
   }
 
   entry.Rotated = 0;
@@ -47,6 +54,11 @@ void layOut(Tool& tool, bool draw, bool mayTurn) {
   entry.DrawTop = layout.DrawTop;
   w.状态条->setPaneText(ResolutionPane, PrintResolutionText(size.Width, layout));
   if (draw) {
+    // Pane 0 speaks of the picture on show only while it is reduced.
+    if (layout.Shrunk)
+      w.状态条->setPaneText(0, ShrunkText());
+    else if (w.状态条->paneText(0) == ShrunkText())
+      w.状态条->setPaneText(0, QString());
     DrawPlacedPicture(*w.画板_效果图, tool.pictures, entry, layout, s.ShowBorder);
     DrawCutBorder(*w.画板_效果图, s.ChosenPrinterPapers, basis.page, layout.PreviewScale);
   }
@@ -57,6 +69,12 @@ void layOut(Tool& tool, bool draw, bool mayTurn) {
 LayoutBasis CurrentLayoutBasis(const Tool& tool) {
   const DrawingPanel& page = *tool.window.画板_效果图;
   return {PageSettingsOf(tool.state), page.width(), page.height()};
+}
+
+int FixedTurnsOf(const ToolState& state, const PictureEntry& entry) {
+  const auto hand = state.HandTurns.constFind(entry.Source);
+  if (hand != state.HandTurns.constEnd()) return hand->Quarters;
+  return HasPrintedSize(state.Scheme) ? 0 : -1;
 }
 
 void ShowPicture(Tool& tool, bool draw) {

@@ -8,6 +8,7 @@ target_sources(yyf_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/jpeg_stream.cpp
   ${CMAKE_CURRENT_LIST_DIR}/picture_decoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/picture_format.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/picture_resolution.cpp
   ${CMAKE_CURRENT_LIST_DIR}/picture_store.cpp
   ${CMAKE_CURRENT_LIST_DIR}/png_decoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qt_picture_reader.cpp)

@@ -6,6 +6,7 @@
 
 #include <QPainter>
 
+#include <cmath>
 #include <cstdio>
 #include <exception>
 
@@ -40,6 +41,14 @@ QPDFObjectHandle name(const char* value) {
 
 QPDFObjectHandle number(long long value) {
   return QPDFObjectHandle::newInteger(value);
+}
+
+// A number as content streams write it: fixed point, as short as it stays exact to 0.0001.
+std::string decimal(double value) {
+  QByteArray text = QByteArray::number(std::abs(value) < 5e-5 ? 0.0 : value, 'f', 4);
+  while (text.endsWith('0')) text.chop(1);
+  if (text.endsWith('.')) text.chop(1);
+  return text.toStdString();
 }
 
 // Pictures drawn on white paper: what is transparent shows the sheet.
@@ -191,15 +200,38 @@ QPDFObjectHandle PdfWriter::embed(const PdfImage& image) {
 }
 
 bool PdfWriter::drawImage(const PdfImage& image, const QTransform& m) {
+  return drawImage(image, QList<PdfImageUse>{{m, QRectF()}});
+}
+
+bool PdfWriter::drawImage(const PdfImage& image, const QList<PdfImageUse>& uses) {
   if (failed_) return false;
-  if (image.jpeg.isEmpty() && image.pixels.isNull()) return true;
+  if ((image.jpeg.isEmpty() && image.pixels.isNull()) || uses.isEmpty()) return true;
   const QPDFObjectHandle ref = embed(image);
   if (failed_) return false;
   if (!xobjects_.isInitialized()) xobjects_ = QPDFObjectHandle::newDictionary();
   const std::string key = "/Im" + std::to_string(++images_);
   xobjects_.replaceKey(key, ref);
-  content_ += "q " + QPDFMatrix(m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy()).unparse() +
-              " cm " + key + " Do Q\n";
+  for (const PdfImageUse& use : uses) {
+    const QTransform& m = use.placement;
+    content_ += "q ";
+    if (!use.clip.isEmpty())
+      content_ += decimal(use.clip.x()) + " " + decimal(use.clip.y()) + " " +
+                  decimal(use.clip.width()) + " " + decimal(use.clip.height()) + " re W n ";
+    content_ += QPDFMatrix(m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy()).unparse() + " cm " +
+                key + " Do Q\n";
+  }
+  return true;
+}
+
+bool PdfWriter::drawLines(const QList<QLineF>& lines, double width, QColor colour) {
+  if (failed_) return false;
+  if (lines.isEmpty()) return true;
+  content_ += "q " + decimal(colour.redF()) + " " + decimal(colour.greenF()) + " " +
+              decimal(colour.blueF()) + " RG " + decimal(width) + " w 0 J\n";
+  for (const QLineF& line : lines)
+    content_ += decimal(line.x1()) + " " + decimal(line.y1()) + " m " + decimal(line.x2()) + " " +
+                decimal(line.y2()) + " l S\n";
+  content_ += "Q\n";
   return true;
 }
 

@@ -6,7 +6,11 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
+#include <QLineF>
+#include <QList>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QTransform>
@@ -34,6 +38,14 @@ struct PdfImage {
   QByteArray iccProfile;  // the samples' colour space; empty: DeviceRGB or DeviceGray
 };
 
+// One showing of an image on a page: the matrix that takes its image space (the unit square,
+// first row on top) onto the sheet in points, and the rectangle on the sheet it is cut to (in
+// points; empty for none).
+struct PdfImageUse {
+  QTransform placement;
+  QRectF clip;
+};
+
 // Writes a PDF page by page: each picture goes out as it is drawn and each page as it closes,
 // and the page tree comes last, so a document can end after any page with exactly the pages
 // closed by then. Objects, strings, matrices and compression are qpdf's; the writer lays them
@@ -46,6 +58,10 @@ class PdfWriter {
   // Draws the image on the open page through the matrix that takes its image space (the unit
   // square, first row on top) onto the sheet, in points.
   bool drawImage(const PdfImage& image, const QTransform& placement);
+  // Embeds the image once and shows it as each use says.
+  bool drawImage(const PdfImage& image, const QList<PdfImageUse>& uses);
+  // Straight lines on the open page, in points, width points wide, in an RGB colour.
+  bool drawLines(const QList<QLineF>& lines, double width, QColor colour);
   // Closes the open page, blank when nothing was drawn on it; rotate is the page's /Rotate.
   bool endPage(QSizeF sheetPoints, int rotate = 0);
   // Adds another page showing what the closed page n (from 0) shows, embedding nothing again.

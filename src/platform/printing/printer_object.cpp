@@ -434,21 +434,51 @@ QString PrinterObject::destination() const {
 
 bool PrinterObject::drawPicture(int handle, int x, int y, int width, int height,
                                 int rasterOperation, int quarterTurns) {
+  // In doubles: x + width may not fit an int.
+  return drawPictureCopies(handle, {{QRectF(x, y, width, height), QRectF(), quarterTurns}},
+                           rasterOperation);
+}
+
+bool PrinterObject::drawPictureCopies(int handle, const QList<PictureCopy>& copies,
+                                      int rasterOperation) {
   QCoreApplication::processEvents();
   if (!documentOpen_) return true;
   pageOpen_ = true;
   Document& d = *document_;
-  // In doubles: x + width may not fit an int.
-  const QRectF target(x, y, width, height);
-  if (target.isEmpty() || !target.intersects(QRectF(QPointF(), d.pageTenths()))) return true;
+  const QRectF page(QPointF(), d.pageTenths());
+  const QTransform onSheet = pageOnSheet(d.sheet, d.landscape);
+  QList<PictureCopy> shown;
+  for (const PictureCopy& copy : copies) {
+    const QRectF seen = copy.clip.isEmpty() ? copy.picture : copy.picture & copy.clip;
+    if (!copy.picture.isEmpty() && seen.intersects(page)) shown << copy;
+  }
+  if (shown.isEmpty()) return true;
+  const PictureStore::PageSource source = pictures_.pageSource(handle);
   ExifOrientation orientation;
-  const PdfImage image =
-      pageImage(pictures_.pageSource(handle), rasterOperation == kInvertedCopy, orientation);
+  const PdfImage image = pageImage(source, rasterOperation == kInvertedCopy, orientation);
   if (image.jpeg.isEmpty() && image.pixels.isNull()) return false;
-  if (!d.writer->drawImage(image, placementOnSheet(target.translated(d.centring()), quarterTurns,
-                                                   orientation, d.sheet, d.landscape)))
-    failed();
+  QList<PdfImageUse> uses;
+  for (const PictureCopy& copy : shown) {
+    // The handle's own turn first: the page carries the upright picture.
+    const QTransform placement =
+        placementOnSheet(copy.picture.translated(d.centring()), source.quarters + copy.quarterTurns,
+                         orientation, d.sheet, d.landscape);
+    const QRectF clip =
+        copy.clip.isEmpty() ? QRectF() : onSheet.mapRect(copy.clip.translated(d.centring()));
+    uses.push_back({placement, clip});
+  }
+  if (!d.writer->drawImage(image, uses)) failed();
   return true;
+}
+
+void PrinterObject::drawLines(const QList<QLineF>& lines, double width, QColor colour) {
+  if (!documentOpen_ || lines.isEmpty()) return;
+  pageOpen_ = true;
+  Document& d = *document_;
+  const QTransform onSheet = pageOnSheet(d.sheet, d.landscape);
+  QList<QLineF> onPaper;
+  for (const QLineF& line : lines) onPaper << onSheet.map(line.translated(d.centring()));
+  if (!d.writer->drawLines(onPaper, width * kPointsPerTenth, colour)) failed();
 }
 
 bool PrinterObject::newPage() {

@@ -12,8 +12,12 @@
 #include <QSizeF>
 #include <QString>
 
+#include <QColor>
 #include <QHash>
+#include <QLineF>
+#include <QList>
 #include <QMarginsF>
+#include <QRectF>
 
 #include <memory>
 #include <optional>
@@ -77,12 +81,26 @@ class PrinterObject : public QObject {
   // Stretches the picture into the rectangle (0.1 mm), opening a page when none is open. Handles
   // pending events first, which is when the progress window's abort button takes effect.
   // rasterOperation: 1 copy, 2 inverted copy (drawn from its pixels); any other draws as a copy.
-  // quarterTurns turns the picture clockwise by that many quarters inside the rectangle. False
+  // quarterTurns turns the picture clockwise by that many quarters inside the rectangle, past the
+  // turn the handle itself stands for. False
   // when the picture cannot be had from the store (unknown handle, file changed or gone, pixels
   // that do not decode): the page holds nothing of it. True otherwise, also when nothing is
   // drawn for another reason: no document, a rectangle off the page, a failed write (failure()).
   bool drawPicture(int handle, int x, int y, int width, int height, int rasterOperation = 1,
                    int quarterTurns = 0);
+
+  // One showing of a picture on the page, in 0.1 mm: the picture stretched into `picture`,
+  // turned quarterTurns clockwise inside it, and cut to `clip` (not cut when clip is empty).
+  struct PictureCopy {
+    QRectF picture;
+    QRectF clip;
+    int quarterTurns = 0;
+  };
+  // Carries the picture once on the page, opening one when none is open, and shows it as each
+  // copy; the rest as drawPicture.
+  bool drawPictureCopies(int handle, const QList<PictureCopy>& copies, int rasterOperation = 1);
+  // Straight lines on the page, opening one when none is open, in 0.1 mm, width wide.
+  void drawLines(const QList<QLineF>& lines, double width, QColor colour);
 
   // Closes the open page, or emits an empty one when none is open. False without a document.
   bool newPage();

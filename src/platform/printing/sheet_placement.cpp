@@ -21,10 +21,15 @@ QTransform placementOnSheet(QRectF rect, int quarterTurns, ExifOrientation orien
   m *= upright(orientation);
   for (int i = 0; i < (quarterTurns % 4 + 4) % 4; ++i) m *= upright(ExifOrientation::Rotate90);
   m *= QTransform(rect.width(), 0, 0, rect.height(), rect.x(), rect.y());
+  return m * pageOnSheet(sheet, landscape);
+}
+
+QTransform pageOnSheet(QSizeF sheet, bool landscape) {
+  QTransform m;
   // The landscape page's top edge along the sheet's left edge.
-  if (landscape) m *= QTransform(0, -1, 1, 0, 0, sheet.height());
-  m *= QTransform(kPointsPerTenth, 0, 0, -kPointsPerTenth, 0, sheet.height() * kPointsPerTenth);
-  return m;
+  if (landscape) m = QTransform(0, -1, 1, 0, 0, sheet.height());
+  return m *
+         QTransform(kPointsPerTenth, 0, 0, -kPointsPerTenth, 0, sheet.height() * kPointsPerTenth);
 }
 
 }  // namespace yyf

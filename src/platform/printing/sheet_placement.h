@@ -17,6 +17,10 @@ namespace yyf {
 QTransform placementOnSheet(QRectF rect, int quarterTurns, ExifOrientation orientation,
                             QSizeF sheet, bool landscape);
 
+// Takes the page as laid out (0.1 mm from its top-left corner) onto the sheet in points, origin
+// bottom left, as placementOnSheet places pictures.
+QTransform pageOnSheet(QSizeF sheet, bool landscape);
+
 // Points per 0.1 mm.
 constexpr double kPointsPerTenth = 72.0 / 254.0;
 

@@ -76,6 +76,14 @@ void DrawingPanel::drawRectangle(int left, int top, int right, int bottom) {
   update();
 }
 
+void DrawingPanel::drawLine(const QLine& line, const QColor& colour) {
+  fitCanvas();
+  QPainter painter(&canvas_);
+  // As a strip of whole pixels: one logical pixel wide at every density.
+  painter.fillRect(QRect(line.p1(), line.p2()).normalized(), colour);
+  update();
+}
+
 void DrawingPanel::drawPicture(const QImage& picture, int left, int top, int width, int height) {
   fitCanvas();
   if (picture.isNull() || width <= 0 || height <= 0) return;

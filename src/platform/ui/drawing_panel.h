@@ -21,6 +21,8 @@ class DrawingPanel : public QWidget {
   void drawRectangle(int left, int top, int right, int bottom);
   // A light grey dashed outline, one pixel wide, on the rectangle's edge rows and columns.
   void drawDashedFrame(const QRect& rect);
+  // A line one pixel wide from one point to the other, both drawn; level or upright.
+  void drawLine(const QLine& line, const QColor& colour);
   // The picture scaled smoothly to width × height at (left, top).
   void drawPicture(const QImage& picture, int left, int top, int width, int height);
 

@@ -39,6 +39,26 @@ bool writeWidePictures(const QTemporaryDir& dir) {
   return true;
 }
 
+// Four colours, one a quarter: red top left, green top right, blue bottom left, yellow bottom
+// right.
+QImage quarters(QSize size) {
+  QImage image(size, QImage::Format_RGB32);
+  const QRgb colours[] = {qRgb(230, 0, 0), qRgb(0, 200, 0), qRgb(0, 0, 230), qRgb(230, 230, 0)};
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x)
+      image.setPixel(x, y, colours[(y * 2 / size.height()) * 2 + x * 2 / size.width()]);
+  return image;
+}
+
+// The colours at the middle of each quarter of the rectangle, in the order above.
+QList<QColor> quarterColours(const QImage& image, const QRect& r) {
+  QList<QColor> colours;
+  for (int row : {1, 3})
+    for (int column : {1, 3})
+      colours << image.pixelColor(r.x() + r.width() * column / 4, r.y() + r.height() * row / 4);
+  return colours;
+}
+
 QString sizeText(int k) {
   return QStringLiteral("200×%1").arg(100 + k);
 }
@@ -442,25 +462,73 @@ class SelectionTest : public QObject {
     QCOMPARE(b.f.tool.pictures.contains(before.Picture), !reloaded);
   }
 
-  void rotateButtonChangesNothing() {
+  // Each press turns what the preview shows a quarter clockwise, and the size pane with it;
+  // while turned by hand, neither the automatic turn nor a landscape page turns it; the fourth
+  // press gives it back to the automatic turn. The turn stays with the file when it is selected
+  // again.
+  void rotateButtonTurnsThePictureOnShow_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("shownBefore");  // quarters the preview shows the file turned by
+    QTest::newRow("tall, upright on the portrait page") << "q_tall.png" << 0;
+    QTest::newRow("wide, turned by the automatic turn") << "q_wide.png" << 1;
+  }
+
+  void rotateButtonTurnsThePictureOnShow() {
+    QFETCH(QString, file);
+    QFETCH(int, shownBefore);
+    QTemporaryDir dir;
+    const QSize stored = file.contains("tall") ? QSize(120, 180) : QSize(180, 120);
+    QVERIFY(quarters(stored).save(dir.filePath(file)));
+    QVERIFY(quarters(QSize(100, 150)).save(dir.filePath("z_other.png")));
+    Browser b(dir.path());
+    b.click(0);
+    QPushButton* rotate = b.f.w().按钮顺时针90度;
+    const auto check = [&](int turns, const char* when) {
+      const QImage expected = quarters(stored).transformed(QTransform().rotate(90 * turns));
+      QCOMPARE(b.sizePane(), QStringLiteral("%1×%2").arg(expected.height()).arg(expected.width()));
+      const PictureEntry& e = b.s().PictureFiles.at(b.s().CurrentIndex);
+      const QRect drawn(e.DrawLeft, e.DrawTop, e.DrawWidth, e.DrawHeight);
+      const QList<QColor> seen = quarterColours(b.f.w().画板_效果图->canvas(), drawn);
+      const QList<QColor> wanted = quarterColours(expected, expected.rect());
+      for (int i = 0; i < 4; ++i)
+        QVERIFY2(near(seen[i], wanted[i]), qPrintable(QStringLiteral("%1, quarter %2: %3 for %4")
+                                                          .arg(when)
+                                                          .arg(i)
+                                                          .arg(seen[i].name(), wanted[i].name())));
+    };
+    check(shownBefore, "before");
+    for (int press = 1; press <= 3; ++press) {
+      QTest::mouseClick(rotate, Qt::LeftButton);
+      check(shownBefore + press, "pressed");
+    }
+    // Neither the automatic turn nor the page's orientation turns it now.
+    b.f.w().选择框_自动旋转->click();
+    check(shownBefore + 3, "automatic turn off");
+    b.f.w().选择框_自动旋转->click();
+    b.f.w().单选框_横向->click();
+    check(shownBefore + 3, "landscape");
+    b.f.w().单选框_纵向->click();
+    // Another file on show, then this one again: the turn stays with the file.
+    b.click(1);
+    b.click(0);
+    check(shownBefore + 3, "selected again");
+    QTest::mouseClick(rotate, Qt::LeftButton);
+    check(shownBefore, "four presses");
+    QVERIFY(b.s().HandTurns.isEmpty());
+    b.f.w().单选框_横向->click();
+    check(file.contains("tall") ? 1 : 0, "landscape once more, turned automatically");
+  }
+
+  void rotateButtonWithNothingOnShow() {
     Browser b(folder_);
-    b.click(3);
-    b.ctrlClick(7);
     QPushButton* rotate = b.f.w().按钮顺时针90度;
     QCOMPARE(rotate->text(), QStringLiteral("顺时针90度旋转"));
     QVERIFY(rotate->isEnabled());
-    const QList<int> handles = b.handles();
-    const PictureEntry last = b.s().PictureFiles.at(2);
     const QImage canvas = b.f.w().画板_效果图->canvas();
     QTest::mouseClick(rotate, Qt::LeftButton);
-    QCOMPARE(b.handles(), handles);
-    QCOMPARE(b.s().CurrentIndex, 2);
-    QCOMPARE(b.s().PictureFiles.at(2).Path, last.Path);
-    QCOMPARE(b.s().PictureFiles.at(2).Rotated, 0);
-    QCOMPARE(b.s().PictureFiles.at(2).DrawWidth, last.DrawWidth);
     QCOMPARE(b.f.w().画板_效果图->canvas(), canvas);
-    QVERIFY(b.previous());
-    QVERIFY(!b.next());
+    QVERIFY(b.s().HandTurns.isEmpty());
+    QVERIFY(rotate->isEnabled());
   }
 };
 
