@@ -119,12 +119,12 @@ int PictureStore::load(const QString& path) {
       picture->size = readPictureSize(picture->bytes);
     } else {
       if (openFiles_ < kOpenFiles) picture->fd = openRegularDescriptor(key);
+      // The header alone, not the whole file: thousands of files may be loaded at once.
       QFile file;
-      if (picture->fd >= 0 &&
-          file.open(picture->fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        picture->size = readPictureSize(file);
-      else
-        picture->size = readPictureSize(readWholeFile(key));
+      const bool open = picture->fd >= 0 ? file.open(picture->fd, QIODevice::ReadOnly,
+                                                     QFileDevice::DontCloseHandle)
+                                         : openRegularFile(key, file);
+      if (open) picture->size = readPictureSize(file);
     }
     if (picture->size.isEmpty()) return 0;
     keptBytes_ += picture->bytes.size();

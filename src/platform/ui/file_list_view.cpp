@@ -305,6 +305,26 @@ void FileListView::fillImage(int image, const QImage& picture) {
   if (entry && entry->image() == image) viewport()->update(visualItemRect(entry));
 }
 
+void FileListView::selectItems(QVector<int> items, int current) {
+  // Runs of neighbours as one range each: selecting item by item merges
+  // each into the whole selection, which grows quadratic with the count.
+  items.removeIf([this](int k) { return k < 0 || k >= count(); });
+  std::sort(items.begin(), items.end());
+  QItemSelection selection;
+  for (qsizetype i = 0; i < items.size();) {
+    qsizetype end = i + 1;
+    while (end < items.size() && items[end] <= items[end - 1] + 1) ++end;
+    selection.append(
+        QItemSelectionRange(model()->index(items[i], 0), model()->index(items[end - 1], 0)));
+    i = end;
+  }
+  quiet_ = true;
+  selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+  if (current >= 0 && current < count())
+    selectionModel()->setCurrentIndex(model()->index(current, 0), QItemSelectionModel::NoUpdate);
+  quiet_ = false;
+}
+
 int FileListView::firstSelected() const {
   const QVector<int> selected = selectedItemIndexes();
   return selected.isEmpty() ? -1 : selected.first();

@@ -73,6 +73,11 @@ class FileListView : public QListWidget {
   void fillImage(int image, const QImage& picture);
   const ImageList& iconList() const { return icons_; }
 
+  // Selects exactly these items and puts the focus on current (-1: leaves
+  // it), in one step whatever their number, raising nothing: the caller runs
+  // what the pick means.
+  void selectItems(QVector<int> items, int current);
+
   int firstSelected() const;                 // -1 when none
   int currentItemIndex() const;              // the focused item; -1 when none
   QVector<int> selectedItemIndexes() const;  // ascending
