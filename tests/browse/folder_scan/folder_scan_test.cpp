@@ -9,11 +9,14 @@
 #include "support/scoped_env.h"
 #include "support/tool_fixture.h"
 
+#include <QImageReader>
+#include <QProcess>
 #include <QStorageInfo>
 #include <QtTest>
 
 #include <atomic>
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -485,6 +488,89 @@ class FolderScanTest : public QObject {
     QVERIFY(near(colourAt(iconOf(*f.w().超级列表框_文件, 1), QPoint(40, 40)), Qt::green));
   }
 
+  // On a first run the cache's base folder is missing too: it is made,
+  // owner only, as the base-directory rules ask, and the entries are written.
+  void aHomeWithoutCacheGetsEntries() {
+    QTemporaryDir home;
+    QTemporaryDir dir;
+    writeSolid(dir.filePath("a.png"), QSize(200, 100), Qt::green);
+    ToolFixture f(false);
+    const ScopedEnv homeEnv("HOME", QFile::encodeName(home.path()));
+    const ScopedEnv cacheHomeEnv("XDG_CACHE_HOME", "");
+    QVERIFY(!QFileInfo::exists(home.filePath(".cache")));
+    scan(f, dir.path());
+    const QString root = home.filePath(".cache/thumbnails");
+    QCOMPARE(ThumbnailCache::defaultRoot(), root);
+    const ThumbnailCache cache(root);
+    const QImage stored(cache.pathFor(ThumbnailCache::describe(dir.filePath("a.png")),
+                                      ThumbnailCache::Kind::Normal));
+    QCOMPARE(stored.size(), QSize(128, 64));
+    for (const QString& folder : {home.filePath(".cache"), root, root + "/normal"})
+      QCOMPARE(modeOf(folder), 0700);
+  }
+
+  // A run killed while it writes thumbnails leaves only whole entries: no
+  // temporary name stays behind. A leftover of an older killed run, a day
+  // old, goes at the next start; a younger one, or a name not of this
+  // tool's making, stays.
+  void aKilledScanLeavesNoPartialFile() {
+    QTemporaryDir dir;
+    QTemporaryDir cacheHome;
+    const QString normal = cacheHome.filePath("thumbnails/normal");
+    QVERIFY(QDir().mkpath(normal));
+    const QString oldLeftover = normal + "/0123456789abcdef0123456789abcdef.png.Ab12Cd";
+    const QString youngLeftover = normal + "/fedcba9876543210fedcba9876543210.png.Xy34Zw";
+    const QString foreign = normal + "/0123456789abcdef0123456789abcdef.png.part";
+    for (const QString& path : {oldLeftover, youngLeftover, foreign}) {
+      QVERIFY(writeFile(path, "\x89PNG half"));
+      const qint64 age = path == youngLeftover ? 3600 : 2 * 86400;
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::ReadWrite));
+      QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-age),
+                               QFileDevice::FileModificationTime));
+    }
+    // Many pictures, so that the run is killed in the middle of its writes:
+    // links to one, each its own file to the cache.
+    const QString first = dir.filePath("p0000.jpg");
+    writeSolid(first, QSize(2400, 1600), Qt::darkCyan);
+    constexpr int kPictures = 4000;
+    for (int k = 1; k < kPictures; ++k)
+      QCOMPARE(::link(QFile::encodeName(first).constData(),
+                      QFile::encodeName(
+                          dir.filePath(QStringLiteral("p%1.jpg").arg(k, 4, 10, QChar(u'0'))))
+                          .constData()),
+               0);
+
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CACHE_HOME", cacheHome.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral(YYF_TOOL), {dir.path()});
+    QVERIFY(tool.waitForStarted());
+    const auto written = [&] { return QDir(normal).entryList({"*.png"}, QDir::Files).size(); };
+    QVERIFY(QTest::qWaitFor([&] { return written() >= 50; }, 120000));
+    QCOMPARE(::kill(pid_t(tool.processId()), SIGKILL), 0);
+    QVERIFY(tool.waitForFinished());
+    QCOMPARE(tool.exitStatus(), QProcess::CrashExit);
+
+    const QStringList names = QDir(normal).entryList(QDir::Files | QDir::Hidden);
+    QVERIFY2(names.size() < kPictures, "the run ended before it was killed");
+    const QRegularExpression entryName("^[0-9a-f]{32}\\.png$");
+    for (const QString& name : names) {
+      const QString path = normal + u'/' + name;
+      if (path == youngLeftover || path == foreign) continue;
+      QVERIFY2(entryName.match(name).hasMatch(), qPrintable(name));
+      QImageReader reader(path, "png");
+      const QImage entry = reader.read();
+      QVERIFY2(!entry.isNull(), qPrintable(name + ": " + reader.errorString()));
+      QVERIFY(entry.text("Thumb::URI").startsWith("file://"));
+    }
+    QVERIFY(!QFileInfo::exists(oldLeftover));
+    QVERIFY(QFileInfo::exists(youngLeftover));
+    QVERIFY(QFileInfo::exists(foreign));
+  }
+
   void fileUris_data() {
     QTest::addColumn<QString>("name");
     QTest::newRow("plain") << "a.jpg";
@@ -541,15 +627,16 @@ class FolderScanTest : public QObject {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("widthOf");  // the line is as wide as this text
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("before the extension")
-        << "photo_00000.jpg" << "photo_00000.jp" << QStringList{"photo_00000", ".jpg"};
+    QTest::newRow("before the extension") << "photo_00000.jpg"
+                                          << "photo_00000.jp" << QStringList{"photo_00000", ".jpg"};
     QTest::newRow("after the last separator")
-        << "IMG_20231015_123456.jpg" << "IMG_20231015_1234"
-        << QStringList{"IMG_20231015_", "123456.jpg"};
-    QTest::newRow("between words") << "sunset on the beach.jpg" << "sunset on the be"
-                                   << QStringList{"sunset on the ", "beach.jpg"};
-    QTest::newRow("nowhere better") << "DSCF00001234567.JPG" << "DSCF000012345"
-                                    << QStringList{"DSCF000012345", "67.JPG"};
+        << "IMG_20231015_123456.jpg"
+        << "IMG_20231015_1234" << QStringList{"IMG_20231015_", "123456.jpg"};
+    QTest::newRow("between words")
+        << "sunset on the beach.jpg"
+        << "sunset on the be" << QStringList{"sunset on the ", "beach.jpg"};
+    QTest::newRow("nowhere better") << "DSCF00001234567.JPG"
+                                    << "DSCF000012345" << QStringList{"DSCF000012345", "67.JPG"};
   }
 
   void titlesBreakWhereNamesDo() {
