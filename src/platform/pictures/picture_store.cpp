@@ -216,6 +216,12 @@ bool PictureStore::readable(int handle) const {
   return h && h->picture->unchanged();
 }
 
+bool PictureStore::fileUnchanged(int handle) const {
+  const Handle* h = find(handle);
+  FileStamp now;
+  return h && stampOf(h->picture->path, now) && now == h->picture->stamp;
+}
+
 PictureStore::PageSource PictureStore::pageSource(int handle) const {
   const Handle* h = find(handle);
   if (!h) return {};
