@@ -233,6 +233,125 @@ class FolderScanTest : public QObject {
     }
   }
 
+  // The folder on show is watched: a file written after it was listed
+  // shows its new picture, even one of the same size written within the
+  // same second, which the shared cache cannot tell from the old.
+  void changedFileShowsItsNewThumbnail_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("how");  // in place | renamed over
+    QTest::newRow("BMP rewritten in place, same size") << "b.bmp"
+                                                       << "in place";
+    QTest::newRow("PNG renamed over") << "c.png"
+                                      << "renamed over";
+    QTest::newRow("JPEG rewritten in place") << "a.jpg"
+                                             << "in place";
+  }
+
+  void changedFileShowsItsNewThumbnail() {
+    QFETCH(QString, name);
+    QFETCH(QString, how);
+    QTemporaryDir dir;
+    for (const char* file : {"a.jpg", "b.bmp", "c.png"})
+      writeSolid(dir.filePath(file), QSize(60, 40), Qt::green);
+    ToolFixture f(false);
+    scan(f, dir.path());
+    const FileListView& list = *f.w().超级列表框_文件;
+    const int item = int(titles(list).indexOf(name));
+    QVERIFY(near(colourAt(iconOf(list, item), QPoint(40, 40)), Qt::green));
+
+    const QString path = dir.filePath(name);
+    if (how == "in place") {
+      writeSolid(path, QSize(60, 40), Qt::red);
+    } else {
+      const QString other = dir.filePath("other.tmp");
+      writeSolid(other, QSize(60, 40), Qt::red);
+      QVERIFY(QFile::rename(other, path) || (QFile::remove(path) && QFile::rename(other, path)));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(near(colourAt(iconOf(list, item), QPoint(40, 40)), Qt::red), 10000);
+    QCOMPARE(titles(list), (QStringList{"a.jpg", "b.bmp", "c.png"}));
+    for (int k = 0; k < list.count(); ++k)
+      if (k != item) QVERIFY(near(colourAt(iconOf(list, k), QPoint(40, 40)), Qt::green));
+  }
+
+  // A file that goes away while its folder is shown keeps its place and
+  // name and shows as unreadable; back again, it shows as before.
+  void vanishedFileShowsAsUnreadable_data() {
+    QTest::addColumn<bool>("renamedAway");
+    QTest::newRow("removed") << false;
+    QTest::newRow("renamed out of the folder") << true;
+  }
+
+  void vanishedFileShowsAsUnreadable() {
+    QFETCH(bool, renamedAway);
+    QTemporaryDir dir;
+    QTemporaryDir away;
+    for (const char* file : {"a.jpg", "b.jpg", "c.jpg"})
+      writeSolid(dir.filePath(file), QSize(60, 40), Qt::blue);
+    ToolFixture f(false);
+    scan(f, dir.path());
+    FileListView& list = *f.w().超级列表框_文件;
+    const QString path = dir.filePath("b.jpg");
+    if (renamedAway)
+      QVERIFY(QFile::rename(path, away.filePath("b.jpg")));
+    else
+      QVERIFY(QFile::remove(path));
+    QTRY_VERIFY_WITH_TIMEOUT(list.itemUnreadable(1), 10000);
+    QCOMPARE(titles(list), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
+    QVERIFY(fullyTransparent(iconOf(list, 1)));
+    QVERIFY(!list.item(1)->toolTip().isEmpty());
+    QVERIFY(!list.itemUnreadable(0) && !list.itemUnreadable(2));
+    QVERIFY(near(colourAt(iconOf(list, 2), QPoint(40, 40)), Qt::blue));
+
+    writeSolid(path, QSize(60, 40), Qt::yellow);
+    QTRY_VERIFY_WITH_TIMEOUT(near(colourAt(iconOf(list, 1), QPoint(40, 40)), Qt::yellow), 10000);
+    QVERIFY(!list.itemUnreadable(1));
+    QVERIFY(list.item(1)->toolTip().isEmpty());
+  }
+
+  // A file that comes while its folder is shown appears where a new scan
+  // would list it, with its own thumbnail; it can be picked at once.
+  void newFileAppearsInItsPlace() {
+    QTemporaryDir dir;
+    for (const char* file : {"p1.jpg", "p3.jpg", "p10.jpg", "z.png"})
+      writeSolid(dir.filePath(file), QSize(60, 40), Qt::blue);
+    ToolFixture f(false);
+    f.w().show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    scan(f, dir.path());
+    FileListView& list = *f.w().超级列表框_文件;
+    // What is picked stays picked, and no pick is made by the files coming.
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                      list.visualItemRect(list.item(1)).center());
+    QCOMPARE(f.state().PictureFiles.at(1).Path, dir.filePath("p3.jpg"));
+    int picks = 0;
+    connect(&list, &FileListView::currentFileChanged, this, [&] { ++picks; });
+    const QStringList added{"p2.jpg", "p20.jpg", "a.png"};
+    for (const QString& file : added) writeSolid(dir.filePath(file), QSize(60, 40), Qt::red);
+    make(dir.path(), {"notes.txt:text", "x.jpg/"});
+    const QStringList listing{"p1.jpg", "p2.jpg", "p3.jpg", "p10.jpg", "p20.jpg", "a.png", "z.png"};
+    QTRY_COMPARE_WITH_TIMEOUT(titles(list), listing, 10000);
+    for (int k = 0; k < list.count(); ++k) {
+      const QColor want = added.contains(list.itemTitle(k)) ? QColor(Qt::red) : QColor(Qt::blue);
+      QTRY_VERIFY2_WITH_TIMEOUT(near(colourAt(iconOf(list, k), QPoint(40, 40)), want),
+                                qPrintable(list.itemTitle(k)), 10000);
+    }
+    QCOMPARE(picks, 0);
+    QCOMPARE(list.selectedItemIndexes(), QVector<int>{2});
+    QCOMPARE(list.currentItem()->text(), QStringLiteral("p3.jpg"));
+    QCOMPARE(f.state().PictureFiles.count(), 1);
+    QCOMPARE(f.state().PictureFiles.at(1).Path, dir.filePath("p3.jpg"));
+    // A new scan of the folder lists it alike.
+    scan(f, dir.path());
+    QCOMPARE(titles(list), listing);
+
+    list.scrollToItem(list.item(4));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                      list.visualItemRect(list.item(4)).center());
+    QCOMPARE(f.state().PictureFiles.count(), 1);
+    QCOMPARE(f.state().PictureFiles.at(1).Path, dir.filePath("p20.jpg"));
+    QCOMPARE(f.w().状态条->paneText(2), QStringLiteral("40×60"));
+  }
+
   // The names are listed when the scan returns; pane 0 then counts the
   // thumbnails as they arrive and ends with the completion text.
   void progressTexts() {
@@ -266,6 +385,44 @@ class FolderScanTest : public QObject {
 
   // Opening another folder while thumbnails are still coming: none of the
   // old folder's lands in the new list, and the count is the new folder's.
+  // A notice in pane 0 is not replaced by the scan's progress: it is still
+  // there when the scan has ended, and the scan's last word follows once the
+  // notice has been up for a few seconds. Said before the scan or while it
+  // runs, alike.
+  void noticeOutlastsTheScan_data() {
+    QTest::addColumn<bool>("whileScanning");
+    QTest::newRow("notice, then a scan") << false;
+    QTest::newRow("notice while the scan runs") << true;
+  }
+
+  void noticeOutlastsTheScan() {
+    QFETCH(bool, whileScanning);
+    QTemporaryDir dir;
+    for (int k = 0; k < 30; ++k)
+      writeSolid(dir.filePath(QStringLiteral("p%1.jpg").arg(k)), QSize(300, 200), Qt::blue);
+    ToolFixture f(false);
+    f.w().show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    StatusBar& bar = *f.w().状态条;
+    const QString notice = QStringLiteral("未选择图片");  // printing with nothing picked
+    const auto sayNotice = [&] {
+      QTest::mouseClick(f.w().按钮_打印, Qt::LeftButton);
+      QCOMPARE(bar.paneText(0), notice);
+    };
+    if (!whileScanning) sayNotice();
+    f.w().目录框1->writeCurrentDirectory(dir.path());
+    ScanFolder(f.tool);
+    if (whileScanning) {
+      QVERIFY(!f.state().Scan.complete());
+      sayNotice();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(f.state().Scan.complete(), 60000);
+    QCOMPARE(bar.paneText(0), notice);
+    QCOMPARE(bar.pane(0)->toolTip(), notice);
+    QTRY_COMPARE_WITH_TIMEOUT(bar.paneText(0), QStringLiteral("读取完成！"),
+                              3 * StatusBar::kNoticeMs);
+  }
+
   void newScanCancelsTheOld() {
     QTemporaryDir old;
     QTemporaryDir next;
