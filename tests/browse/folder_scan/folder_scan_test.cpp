@@ -2,6 +2,7 @@
 
 #include "platform/files/file_io.h"
 #include "platform/files/file_names.h"
+#include "platform/files/file_search.h"
 #include "platform/pictures/picture_fixtures.h"
 #include "platform/thumbnails/background_work.h"
 #include "platform/thumbnails/thumbnail_cache.h"
@@ -350,6 +351,35 @@ class FolderScanTest : public QObject {
     QCOMPARE(f.state().PictureFiles.count(), 1);
     QCOMPARE(f.state().PictureFiles.at(1).Path, dir.filePath("p20.jpg"));
     QCOMPARE(f.w().状态条->paneText(2), QStringLiteral("40×60"));
+  }
+
+  // A camera's whole card copied in at once is more than the system queues
+  // changes for: the folder is then listed again and every file looked at
+  // again, so that a change lost from the queue still shows.
+  void moreChangesAtOnceThanQueued() {
+    QTemporaryDir dir;
+    const QString first = dir.filePath("p00000.jpg");
+    writeSolid(first, QSize(60, 40), Qt::blue);
+    writeSolid(dir.filePath("z.png"), QSize(60, 40), Qt::blue);
+    ToolFixture f(false);
+    scan(f, dir.path());
+    // A name each, well past the 16384 changes queued by default: what
+    // follows is lost.
+    constexpr int kLinks = 17000;
+    for (int k = 1; k <= kLinks; ++k)
+      QCOMPARE(::link(QFile::encodeName(first).constData(),
+                      QFile::encodeName(
+                          dir.filePath(QStringLiteral("p%1.jpg").arg(k, 5, 10, QChar(u'0'))))
+                          .constData()),
+               0);
+    writeSolid(dir.filePath("z.png"), QSize(70, 50), Qt::red);
+    const FileListView& list = *f.w().超级列表框_文件;
+    QTRY_COMPARE_WITH_TIMEOUT(list.count(), kLinks + 2, 60000);
+    QCOMPARE(titles(list), findFiles(dir.path(), QStringList{"*.jpg", "*.png"}));
+    QTRY_VERIFY_WITH_TIMEOUT(near(colourAt(iconOf(list, kLinks + 1), QPoint(40, 40)), Qt::red),
+                             60000);
+    for (int k : {0, kLinks / 2, kLinks})
+      QTRY_VERIFY_WITH_TIMEOUT(near(colourAt(iconOf(list, k), QPoint(40, 40)), Qt::blue), 60000);
   }
 
   // The names are listed when the scan returns; pane 0 then counts the
