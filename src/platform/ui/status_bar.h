@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QStatusBar>
 #include <QVector>
 
@@ -38,10 +39,13 @@ class StatusBar : public QStatusBar {
 
  private:
   struct Pane {
-    QTimer* notice = nullptr;                // runs while a notice holds the pane
-    std::optional<QString> waitingProgress;  // what shows when it ends
+    QElapsedTimer notice;                    // since the notice up; invalid for none
+    std::optional<QString> waitingProgress;  // what shows when it has been up long enough
+    QTimer* release = nullptr;               // runs while progress waits
   };
-  void show(int pane, const QString& text);
+  void display(int pane, const QString& text);
+  void release(int pane);
+  qint64 noticeLeftMs(const Pane& p) const;
 
   QVector<QLabel*> panes_;
   QVector<Pane> state_;
