@@ -21,9 +21,9 @@ struct FolderChanges {
 // Watches one folder's entries (not below it) through inotify and tells
 // what changed a moment after it happened: changes that come in a burst are
 // told together, once the folder has been quiet for kQuietMs, and at least
-// every kLatestMs while it is not. A file written in place counts as well
-// as one created, removed or renamed, which a watch of the folder alone
-// tells only through inotify's own events.
+// every kLatestMs while it is not. Files written in place count as well as
+// files created, removed or renamed: inotify's own watch of a folder tells
+// of writes to the files in it, which QFileSystemWatcher's leaves out.
 class FolderWatcher : public QObject {
   Q_OBJECT
 
