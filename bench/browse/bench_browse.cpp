@@ -11,7 +11,13 @@
 //                                          shown with the folder listed
 //   bench_browse --select <folder> <runs>  extending a 20-picture selection by one, against
 //                                          one-picture work
+//   bench_browse --command-line <folder>   many files given on the command line, against the
+//                                          folder alone given
+//   bench_browse --open <folder> <count> <t0-ns>  process start (t0) to the window shown with
+//                                          the first count pictures of the folder given on the
+//                                          command line (0: the folder itself)
 
+#include "app/command_line.h"
 #include "app/event_table.h"
 #include "app/life_cycle.h"
 #include "browse/folder_scan.h"
@@ -173,6 +179,39 @@ int start(const QString& folder, double t0Ns) {
   const bool shown = b.window->windowHandle() && b.window->windowHandle()->isExposed();
   const double shownMs = (monotonicNs() - t0Ns) / 1e6;
   std::printf("shown_ms %.1f files %d\n", shownMs, b.window->超级列表框_文件->count());
+  return shown ? 0 : 1;
+}
+
+// As the process entry does it with a command line of the first count pictures of the folder
+// (or, for 0, the folder): from the parent's t0 to the window on screen with them selected.
+int openGiven(const QString& folder, int count, double t0Ns) {
+  QTemporaryDir cache;
+  qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+  QList<QByteArray> arguments{"yinyingfang"};
+  if (count == 0) {
+    arguments << QFile::encodeName(folder);
+  } else {
+    const QDir dir(folder);
+    for (const QString& name :
+         dir.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name).mid(0, count))
+      arguments << QFile::encodeName(dir.filePath(name));
+  }
+  std::vector<const char*> argv;
+  for (const QByteArray& argument : arguments) argv.push_back(argument.constData());
+  const CommandLine line = ParseCommandLine(int(argv.size()), argv.data());
+  BenchTool b;
+  BindEvents(b.tool);
+  OnWindowCreated(b.tool);
+  OpenCommandLine(b.tool, line);
+  b.window->show();
+  QElapsedTimer limit;
+  limit.start();
+  while (!(b.window->windowHandle() && b.window->windowHandle()->isExposed()) &&
+         limit.elapsed() < 120000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  const bool shown = b.window->windowHandle() && b.window->windowHandle()->isExposed();
+  const double shownMs = (monotonicNs() - t0Ns) / 1e6;
+  std::printf("shown_ms %.1f selected %d\n", shownMs, b.tool.state.PictureFiles.count());
   return shown ? 0 : 1;
 }
 
@@ -403,6 +442,53 @@ int compareScale(const QString& self, const QString& withExif, const QString& wi
   return 0;
 }
 
+// Files given on the command line, a growing number of them: each against the same folder
+// given alone, which lists as many names, and the largest against the smallest, which is their
+// ratio of counts where the work grows linearly.
+int compareCommandLine(const QString& self, const QString& folder) {
+  int available = 0;
+  folderBytes(folder, &available);
+  const QList<int> counts{2500, 5000, 10000, 20000};
+  if (available < counts.last()) {
+    std::fprintf(stderr, "%s holds %d JPEGs, %d wanted\n", qPrintable(folder), available,
+                 counts.last());
+    return 1;
+  }
+  bool failed = false;
+  const auto shownMs = [&](int count) {
+    std::vector<double> times;
+    for (int i = 0; i < 3; ++i) {
+      const ChildResult result =
+          runChild({self, QStringLiteral("--open"), folder, QString::number(count),
+                    QString::number(monotonicNs(), 'f', 0)},
+                   kCaptureOutput);
+      const QHash<QByteArray, double> values = fields(result.output);
+      if (!result.ok || (count > 0 && values.value("selected") != count)) {
+        std::fprintf(stderr, "failed: --open %d\n", count);
+        failed = true;
+      }
+      times.push_back(values.value("shown_ms"));
+    }
+    return median(times);
+  };
+  const double folderMs = shownMs(0);
+  QList<double> filesMs;
+  for (int count : counts) filesMs << shownMs(count);
+  if (failed) return 1;
+
+  section(QStringLiteral("command line: files given, to the window shown"));
+  note(QStringLiteral("folder: %1 small JPEGs").arg(available));
+  for (qsizetype i = 0; i < counts.size(); ++i)
+    compare(QStringLiteral("%1 files given").arg(counts[i]), filesMs[i],
+            QStringLiteral("the folder given alone"), folderMs, "ms", Aim::info());
+  compare(QStringLiteral("%1 files given").arg(counts.last()), filesMs.last(),
+          QStringLiteral("%1 files given").arg(counts.first()), filesMs.first(), "ms",
+          Aim::atMost(double(counts.last()) / counts.first()));
+  figure(QStringLiteral("%1 files given, start to window").arg(counts.last()), filesMs.last(), "ms",
+         Aim::atMost(1500));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -416,8 +502,14 @@ int main(int argc, char** argv) {
     return compareScale(app.applicationFilePath(), QString::fromLocal8Bit(argv[2]),
                         QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
   }
+  if (argc == 3 && QByteArray(argv[1]) == "--command-line") {
+    QCoreApplication app(argc, argv);
+    return compareCommandLine(app.applicationFilePath(), QString::fromLocal8Bit(argv[2]));
+  }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  if (argc == 5 && QByteArray(argv[1]) == "--open")
+    return openGiven(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atof(argv[4]));
   if (argc != 4 && argc != 5) {
     std::fprintf(stderr, "usage: bench_browse <folder> | --scale <with-exif> <without> <many>\n");
     return 2;

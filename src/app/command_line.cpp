@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QHash>
 #include <QSet>
-#include <QSignalBlocker>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,6 +88,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 
   CommandLine line;
   const QString here = workingFolder();
+  QSet<QString> given;  // repeats drop out
   for (const QString& path : paths) {
     struct stat info;
     if (::stat(fileNameToBytes(path).constData(), &info) != 0)
@@ -106,7 +106,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     const QString folder = slash == 0 ? QStringLiteral("/") : absolute.left(slash);
     const QString name = absolute.mid(slash + 1);
     if (line.folder.isEmpty()) line.folder = folder;
-    if (folder == line.folder && !line.files.contains(name)) line.files.append(name);
+    if (folder == line.folder && !given.contains(name)) {
+      given.insert(name);
+      line.files.append(name);
+    }
   }
   return line;
 }
@@ -132,13 +135,8 @@ void OpenCommandLine(Tool& tool, const CommandLine& line) {
   const auto shown = std::find_if(line.files.begin(), line.files.end(),
                                   [&](const QString& name) { return rowOf.contains(name); });
   if (shown == line.files.end()) return;
-  {
-    // The list would rebuild the working list at every item picked here; the
-    // handler sees the whole pick once, as after one input.
-    const QSignalBlocker quiet(list);
-    for (const int row : std::as_const(rowOf)) list.item(row)->setSelected(true);
-    list.setCurrentItem(list.item(rowOf.value(*shown)), QItemSelectionModel::NoUpdate);
-  }
+  // The whole pick at once: the handler sees it once, as after one input.
+  list.selectItems(rowOf.values(), rowOf.value(*shown));
   // The keyboard goes on from the pictures picked, and their selection shows.
   list.setFocus(Qt::OtherFocusReason);
   OnCurrentFileChanged(tool);

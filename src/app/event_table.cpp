@@ -47,6 +47,8 @@ void BindEvents(Tool& tool) {
   QObject::connect(w.目录框1, &FolderTree::directoryChanged, &w, run(ScanFolder));
   QObject::connect(w.驱动器框1, &DriveBox::driveChanged, &w, run(OnDriveSelected));
   QObject::connect(w.驱动器框1, &DriveBox::driveRemoved, &w, run(OnDriveRemoved));
+  QObject::connect(&tool.state.Scan.Watcher, &FolderWatcher::changed, &w,
+                   [&tool](const FolderChanges& changes) { OnFolderFilesChanged(tool, changes); });
   QObject::connect(&w, &MainWindow::closing, &w, run(OnWindowClosing));
   QObject::connect(w.打印机1, &PrinterObject::jobProgressed, &w,
                    [&tool](const JobProgress& progress) { OnPrintJobProgressed(tool, progress); });

@@ -7,6 +7,7 @@
 #include "core/main_window.h"
 #include "core/tool.h"
 #include "platform/files/file_io.h"
+#include "platform/thumbnails/thumbnail_cache.h"
 #include "settings/margin_settings.h"
 #include "settings/paper_settings.h"
 #include "settings/remembered_settings.h"
@@ -70,6 +71,7 @@ int RunTool(QApplication& app, const WindowFactory& makeWindow, const StartUpHoo
   // Folders of earlier runs that were killed go; this run's folder, with the
   // marker of its run, is there from the start.
   TempFolder::removeFoldersOfEndedRuns();
+  ThumbnailCache(ThumbnailCache::defaultRoot()).removeLeftovers();
   services.tempFolder.path();
   RemoveAtExit(&services.tempFolder);
   services.attachPrinter(*window);

@@ -21,12 +21,21 @@ int currentPosition(const FileListView& list, const QVector<int>& selected) {
   return at >= 0 ? at + 1 : int(selected.size());
 }
 
+// Stepping reuses the entry stepped to while its file is the one it was made
+// from.
+void reloadIfChanged(Tool& tool) {
+  ToolState& s = tool.state;
+  if (s.PictureFiles.holds(s.CurrentIndex))
+    ReloadIfChanged(s.PictureFiles.at(s.CurrentIndex), tool.pictures);
+}
+
 }  // namespace
 
 // The working list follows the selection as it stands. Entries of files that
-// stay selected keep their pictures and turns; only new files are loaded, and
-// only entries whose page settings changed are laid out again, from their
-// upright source. The entry on show is laid out and drawn.
+// stay selected, and are unchanged on disk, keep their pictures and turns;
+// new files and changed ones are loaded, and only entries whose file or page
+// settings changed are laid out again, from their upright source. The entry
+// on show is laid out and drawn.
 void OnCurrentFileChanged(Tool& tool) {
   MainWindow& w = tool.window;
   ToolState& s = tool.state;
@@ -45,6 +54,7 @@ void OnCurrentFileChanged(Tool& tool) {
     if (known != oldBySource.constEnd() && !kept[*known]) {
       kept[*known] = true;
       entries[size_t(i)] = std::move(old[*known]);
+      ReloadIfChanged(entries[size_t(i)], tool.pictures);
       continue;
     }
     PictureEntry& entry = entries[size_t(i)];
@@ -80,6 +90,7 @@ void OnNextClicked(Tool& tool) {
   MainWindow& w = tool.window;
   ToolState& s = tool.state;
   s.CurrentIndex += 1;
+  reloadIfChanged(tool);
   ShowPicture(tool);
   w.按钮_下一张->setEnabled(s.CurrentIndex != s.PictureFiles.count());
   w.按钮_上一张->setEnabled(true);
@@ -89,6 +100,7 @@ void OnPreviousClicked(Tool& tool) {
   MainWindow& w = tool.window;
   ToolState& s = tool.state;
   s.CurrentIndex -= 1;
+  reloadIfChanged(tool);
   ShowPicture(tool);
   w.按钮_上一张->setEnabled(s.CurrentIndex != 1);
   w.按钮_下一张->setEnabled(true);

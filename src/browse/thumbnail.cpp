@@ -122,12 +122,13 @@ QImage makeThumbnail(const ThumbnailRequest& request) {
   const ThumbnailCache::Source source = ThumbnailCache::describe(request.path);
   if (source.uri.isEmpty()) return blankPanel(panel, ratio);
 
-  const ThumbnailCache::Found cached = cache.find(source, kind);
+  const ThumbnailCache::Found cached =
+      request.trustCache ? cache.find(source, kind) : ThumbnailCache::Found{};
   if (!cached.image.isNull()) {
     const QSize size = cached.pictureSize.isEmpty() ? cached.image.size() : cached.pictureSize;
     return renderPicture(cached.image, size, panel, request.background, ratio);
   }
-  if (cache.failed(source)) return blankPanel(panel, ratio);
+  if (request.trustCache && cache.failed(source)) return blankPanel(panel, ratio);
 
   QFile file;
   if (!openRegularFile(request.path, file)) return blankPanel(panel, ratio);

@@ -27,6 +27,9 @@ struct ThumbnailRequest {
   QColor background;
   qreal ratio = 1;    // device pixels per logical pixel
   QString cacheRoot;  // the shared thumbnail cache
+  // False for a file written since it was listed: an entry of the same
+  // second and size may be of the version before.
+  bool trustCache = true;
 };
 
 // The panel's image of the file, at the request's pixel ratio, from the

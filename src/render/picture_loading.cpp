@@ -62,6 +62,19 @@ void RestoreEntrySource(PictureEntry& entry, PictureStore& store) {
   entry.LaidOut = false;
 }
 
+bool ReloadIfChanged(PictureEntry& entry, PictureStore& store) {
+  const int32_t loaded = entry.UprightPicture != 0 ? entry.UprightPicture : entry.Picture;
+  if (store.fileUnchanged(loaded)) return false;
+  ReleaseEntry(entry, store);
+  if (entry.Source.isEmpty()) entry.Source = entry.Path;
+  entry.Path = entry.Source;
+  entry.Picture = store.load(entry.Source);
+  entry.UprightPicture = 0;
+  entry.Rotated = 0;
+  entry.LaidOut = false;
+  return true;
+}
+
 void ReleaseEntry(const PictureEntry& entry, PictureStore& store) {
   store.release(entry.Picture);
   store.release(entry.UprightPicture);

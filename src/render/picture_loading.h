@@ -41,6 +41,12 @@ double EntryResolution(PictureEntry& entry, const PictureStore& store);
 // Puts a turned entry back to the upright picture of its own file.
 void RestoreEntrySource(PictureEntry& entry, PictureStore& store);
 
+// Loads the entry's file again when it is no longer the one its picture was
+// loaded from (rewritten, replaced, gone) or nothing could be loaded from it:
+// the entry is then upright, with the picture of the file as it is now, and
+// is laid out afresh. True when it was loaded again.
+bool ReloadIfChanged(PictureEntry& entry, PictureStore& store);
+
 // Lets go of the pictures the entry holds.
 void ReleaseEntry(const PictureEntry& entry, PictureStore& store);
 

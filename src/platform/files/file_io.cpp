@@ -28,7 +28,7 @@ int openRegular(const QString& path, int flags) {
   return fd;
 }
 
-bool writeAll(int fd, const QByteArray& bytes) {
+bool writeBytes(int fd, const QByteArray& bytes) {
   bool ok = true;
   qsizetype done = 0;
   while (ok && done < bytes.size()) {
@@ -38,7 +38,22 @@ bool writeAll(int fd, const QByteArray& bytes) {
     else
       ok = put < 0 && errno == EINTR;
   }
+  return ok;
+}
+
+bool writeAll(int fd, const QByteArray& bytes) {
+  const bool ok = writeBytes(fd, bytes);
   return ::close(fd) == 0 && ok;
+}
+
+// Gives an unnamed file its name: through /proc, which needs no privilege, or by the descriptor
+// itself where /proc is missing. errno tells why it failed.
+bool linkUnnamed(int fd, const QByteArray& target) {
+  const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+  if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0)
+    return true;
+  if (errno != ENOENT) return false;
+  return ::linkat(fd, "", AT_FDCWD, target.constData(), AT_EMPTY_PATH) == 0;
 }
 
 }  // namespace
@@ -101,6 +116,30 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes) {
   if (writeAll(fd, bytes) && ::rename(temporary.constData(), target.constData()) == 0) return true;
   ::unlink(temporary.constData());
   return false;
+}
+
+bool writeFileLeavingNothing(const QString& path, const QByteArray& bytes) {
+  if (path.isEmpty()) return false;
+  const QByteArray target = fileNameToBytes(path);
+  const qsizetype slash = target.lastIndexOf('/');
+  const QByteArray folder = slash > 0 ? target.left(slash) : slash == 0 ? "/" : ".";
+  const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return writeFileAtomically(path, bytes);  // no unnamed files here
+  const bool written = writeBytes(fd, bytes);
+  bool linked = false;
+  int why = 0;
+  if (written) {
+    linked = linkUnnamed(fd, target);
+    if (!linked && errno == EEXIST && ::unlink(target.constData()) == 0)
+      linked = linkUnnamed(fd, target);
+    if (!linked) why = errno;
+  }
+  ::close(fd);
+  if (linked) return true;
+  // The disk refused the bytes, or another writer took the name just now.
+  if (!written || why == EEXIST) return false;
+  // Neither /proc nor the privilege to link by descriptor: a name of its own after all.
+  return writeFileAtomically(path, bytes);
 }
 
 bool deleteFile(const QString& path) {

@@ -119,12 +119,12 @@ int PictureStore::load(const QString& path) {
       picture->size = readPictureSize(picture->bytes);
     } else {
       if (openFiles_ < kOpenFiles) picture->fd = openRegularDescriptor(key);
+      // The header alone, not the whole file: thousands of files may be loaded at once.
       QFile file;
-      if (picture->fd >= 0 &&
-          file.open(picture->fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        picture->size = readPictureSize(file);
-      else
-        picture->size = readPictureSize(readWholeFile(key));
+      const bool open = picture->fd >= 0 ? file.open(picture->fd, QIODevice::ReadOnly,
+                                                     QFileDevice::DontCloseHandle)
+                                         : openRegularFile(key, file);
+      if (open) picture->size = readPictureSize(file);
     }
     if (picture->size.isEmpty()) return 0;
     keptBytes_ += picture->bytes.size();
@@ -214,6 +214,12 @@ QImage PictureStore::fullImage(int handle) const {
 bool PictureStore::readable(int handle) const {
   const Handle* h = find(handle);
   return h && h->picture->unchanged();
+}
+
+bool PictureStore::fileUnchanged(int handle) const {
+  const Handle* h = find(handle);
+  FileStamp now;
+  return h && stampOf(h->picture->path, now) && now == h->picture->stamp;
 }
 
 PictureStore::PageSource PictureStore::pageSource(int handle) const {

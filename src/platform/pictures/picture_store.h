@@ -62,6 +62,12 @@ class PictureStore {
   // it. Reads no more than the file's status.
   bool readable(int handle) const;
 
+  // Whether the file the handle was loaded from is, on disk, still the one
+  // loaded: same file (device and inode), size, modification and change
+  // times. False for 0, an unknown handle, or a file gone. Reads no more than
+  // the file's status.
+  bool fileUnchanged(int handle) const;
+
   // Bytes the live handles hold, files and decodes, each shared piece once.
   qint64 retainedBytes() const;
 

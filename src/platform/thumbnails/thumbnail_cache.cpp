@@ -8,12 +8,15 @@
 #include <QDir>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QRegularExpression>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 
 namespace yyf {
 
@@ -30,16 +33,24 @@ QString md5Name(const QByteArray& uri) {
          QStringLiteral(".png");
 }
 
-// Each folder from the cache root down, owner only; an existing folder is
-// left as its owner set it.
+// A folder and every missing one above it (the cache's base folder too, on
+// a first run), owner only; an existing folder is left as its owner set it.
+bool makeFolder(const QByteArray& path) {
+  if (::mkdir(path.constData(), 0700) == 0 || errno == EEXIST) return true;
+  const qsizetype slash = path.lastIndexOf('/');
+  if (errno != ENOENT || slash <= 0 || !makeFolder(path.left(slash))) return false;
+  return ::mkdir(path.constData(), 0700) == 0 || errno == EEXIST;
+}
+
 bool makeFolders(const QString& root, const QStringList& below) {
-  QString path = root;
-  if (::mkdir(fileNameToBytes(path).constData(), 0700) != 0 && errno != EEXIST) return false;
-  for (const QString& part : below) {
-    path += QLatin1Char('/') + part;
-    if (::mkdir(fileNameToBytes(path).constData(), 0700) != 0 && errno != EEXIST) return false;
-  }
-  return true;
+  return makeFolder(fileNameToBytes(root + QLatin1Char('/') + below.join(QLatin1Char('/'))));
+}
+
+// The temporary names that writes of this tool leave where they cannot write unnamed files
+// and are killed before the rename: the entry's name, then six characters of mkostemp.
+bool isLeftoverName(const char* name) {
+  static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{32}\\.png\\.[A-Za-z0-9]{6}$"));
+  return pattern.match(QLatin1String(name)).hasMatch();
 }
 
 // A thumbnail is current only for the very version of the file it names.
@@ -158,9 +169,29 @@ bool ThumbnailCache::write(const QString& path, const QImage& image) const {
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, "png");
   if (!writer.write(image)) return false;
-  // A temporary name beside it (mkostemp: unpredictable, 0600, never
-  // followed through a link), then renamed into place.
-  return writeFileAtomically(path, png);
+  // An unnamed file linked in when whole: a run killed while writing leaves
+  // nothing, and readers never see half a file.
+  return writeFileLeavingNothing(path, png);
+}
+
+void ThumbnailCache::removeLeftovers(int64_t olderThanSeconds) const {
+  const time_t before = ::time(nullptr) - olderThanSeconds;
+  for (const QString& folder : {folderOf(Kind::Normal), folderOf(Kind::Large),
+                                QStringLiteral("fail/") + QLatin1String(kAppName)}) {
+    const QByteArray path = fileNameToBytes(root_ + QLatin1Char('/') + folder);
+    DIR* dir = ::opendir(path.constData());
+    if (!dir) continue;
+    while (const dirent* entry = ::readdir(dir)) {
+      if (!isLeftoverName(entry->d_name)) continue;
+      struct stat st;
+      // Only a file of this user's own, not touched for that long: not a write still going on.
+      if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+          !S_ISREG(st.st_mode) || st.st_uid != ::getuid() || st.st_mtime >= before)
+        continue;
+      ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+  }
 }
 
 }  // namespace yyf

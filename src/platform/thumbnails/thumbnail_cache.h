@@ -44,10 +44,16 @@ class ThumbnailCache {
   // True when this tool already failed on this version of the file.
   bool failed(const Source& source) const;
 
-  // Written to a private temporary name in the target folder and renamed, so
-  // readers never see half a file; folders 0700, files 0600.
+  // Written as an unnamed file in the target folder and linked in when
+  // whole, so readers never see half a file and a killed run leaves nothing;
+  // missing folders are made, the cache's base folder too, 0700; files 0600.
   bool store(const Source& source, Kind kind, const QImage& picture, QSize pictureSize) const;
   bool storeFailure(const Source& source) const;
+
+  // Removes the temporary files that writes of this tool left where the
+  // file system has no unnamed files and the run was killed, once they are
+  // this old; nothing else.
+  void removeLeftovers(int64_t olderThanSeconds = 24 * 60 * 60) const;
 
   QString pathFor(const Source& source, Kind kind) const;
   QString failurePathFor(const Source& source) const;

@@ -314,6 +314,17 @@ int FileListView::appendItem(const QString& fileName) {
   return count() - 1;
 }
 
+int FileListView::insertFileItem(int row, const QString& fileName) {
+  const int image = icons_.count();
+  icons_.reserveSlots(image + 1);
+  auto* entry = new FileItem(fileName, icons_);
+  entry->showImage(image);
+  quiet_ = true;
+  insertItem(std::clamp(row, 0, count()), entry);
+  quiet_ = false;
+  return image;
+}
+
 void FileListView::setIconList(const ImageList& images) {
   icons_ = images;
   viewport()->update();
@@ -325,12 +336,54 @@ void FileListView::setItemIcon(int itemIndex, int image) {
   entry->showImage(image);
 }
 
+int FileListView::itemImage(int itemIndex) const {
+  const auto* entry = static_cast<const FileItem*>(item(itemIndex));
+  return entry ? entry->image() : -1;
+}
+
 void FileListView::fillImage(int image, const QImage& picture) {
   if (image < 0 || image >= icons_.count()) return;
   icons_.set(image, picture);
-  // The scan shows image k in item k.
+  // The scan shows image k in item k, until items are put in between.
   auto* entry = static_cast<FileItem*>(item(image));
-  if (entry && entry->image() == image) viewport()->update(visualItemRect(entry));
+  if (entry && entry->image() == image)
+    viewport()->update(visualItemRect(entry));
+  else
+    viewport()->update();
+}
+
+void FileListView::setItemUnreadable(int itemIndex, bool unreadable) {
+  QListWidgetItem* entry = item(itemIndex);
+  if (!entry) return;
+  const QString why = unreadable ? QStringLiteral("无法读取：文件已不在") : QString();
+  entry->setData(kUnreadableRole, unreadable ? QVariant(true) : QVariant());
+  entry->setToolTip(why);
+  entry->setData(Qt::AccessibleDescriptionRole, why);
+}
+
+bool FileListView::itemUnreadable(int itemIndex) const {
+  const QListWidgetItem* entry = item(itemIndex);
+  return entry && entry->data(kUnreadableRole).toBool();
+}
+
+void FileListView::selectItems(QVector<int> items, int current) {
+  // Runs of neighbours as one range each: selecting item by item merges
+  // each into the whole selection, which grows quadratic with the count.
+  items.removeIf([this](int k) { return k < 0 || k >= count(); });
+  std::sort(items.begin(), items.end());
+  QItemSelection selection;
+  for (qsizetype i = 0; i < items.size();) {
+    qsizetype end = i + 1;
+    while (end < items.size() && items[end] <= items[end - 1] + 1) ++end;
+    selection.append(
+        QItemSelectionRange(model()->index(items[i], 0), model()->index(items[end - 1], 0)));
+    i = end;
+  }
+  quiet_ = true;
+  selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+  if (current >= 0 && current < count())
+    selectionModel()->setCurrentIndex(model()->index(current, 0), QItemSelectionModel::NoUpdate);
+  quiet_ = false;
 }
 
 int FileListView::firstSelected() const {

@@ -62,16 +62,31 @@ class FileListView : public QListWidget {
   explicit FileListView(QWidget* parent);
 
   static constexpr int kFileNameRole = Qt::UserRole;
+  // True on an item whose file can no longer be read (it went away).
+  static constexpr int kUnreadableRole = Qt::UserRole + 2;
 
   void deleteAllItems();
   // The title shown is the name as displayFileName decodes it.
   int appendItem(const QString& fileName);
+  // An item put in at row (the items from there on move down one), showing
+  // a new, empty slot at the end of the icon list; returns the slot.
+  int insertFileItem(int row, const QString& fileName);
   void setIconList(const ImageList& images);
   void setItemIcon(int item, int image);
+  int itemImage(int item) const;  // the slot the item shows; -1 for none
   // Fills a slot of the icon list as its image arrives; items showing it
   // repaint.
   void fillImage(int image, const QImage& picture);
+  // Marks an item whose file can no longer be read, or clears the mark; its
+  // tip and its description for screen readers say so.
+  void setItemUnreadable(int item, bool unreadable);
+  bool itemUnreadable(int item) const;
   const ImageList& iconList() const { return icons_; }
+
+  // Selects exactly these items and puts the focus on current (-1: leaves
+  // it), in one step whatever their number, raising nothing: the caller runs
+  // what the pick means.
+  void selectItems(QVector<int> items, int current);
 
   int firstSelected() const;                 // -1 when none
   int currentItemIndex() const;              // the focused item; -1 when none

@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 using namespace yyf;
 using yyf::testing::ToolFixture;
 using yyf::testing::writePicture;
@@ -265,6 +267,42 @@ class CommandLineTest : public QObject {
       w.按钮_下一张->click();
       QCOMPARE(s.CurrentIndex, current + 1);
     }
+  }
+
+  // Twenty thousand files given, in runs with gaps between them: every one
+  // is selected and in the working list, in list order, the first given on
+  // show. (How long it takes is measured in bench/.)
+  void twentyThousandFiles() {
+    QTemporaryDir dir;
+    const QString root = QDir::cleanPath(dir.path());
+    const QString first = writePicture(root + "/p00000.jpg", 40, 30);
+    constexpr int kListed = 21000;
+    QList<QByteArray> arguments{"yinyingfang"};
+    QStringList expected;
+    for (int k = 0; k < kListed; ++k) {
+      const QString name = QStringLiteral("p%1.jpg").arg(k, 5, 10, QChar(u'0'));
+      const QString path = root + u'/' + name;
+      if (k > 0)
+        QVERIFY(::link(QFile::encodeName(first).constData(), QFile::encodeName(path)) == 0);
+      if (k % 21 == 20) continue;
+      expected << name;
+      arguments << QFile::encodeName(path);
+    }
+    // The one on show is given first, from the middle of the list.
+    arguments.move(expected.size() / 2 + 1, 1);
+    std::vector<const char*> argv;
+    for (const QByteArray& a : arguments) argv.push_back(a.constData());
+    const CommandLine line = ParseCommandLine(int(argv.size()), argv.data());
+    QCOMPARE(line.files.size(), 20000);
+    ToolFixture f;
+    OpenCommandLine(f.tool, line);
+    const ToolState& s = f.state();
+    QCOMPARE(f.w().超级列表框_文件->count(), kListed);
+    QCOMPARE(workingList(s), expected);
+    QCOMPARE(f.w().超级列表框_文件->selectedItemIndexes().size(), 20000);
+    QCOMPARE(s.CurrentIndex, expected.size() / 2 + 1);
+    QCOMPARE(f.w().超级列表框_文件->currentItem()->text(), expected[expected.size() / 2]);
+    QVERIFY(s.PictureFiles.at(s.CurrentIndex).DrawWidth > 0);
   }
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/files/file_io.h"
 #include "platform/files/file_names.h"
+#include "platform/files/file_search.h"
 #include "platform/pictures/picture_fixtures.h"
 #include "platform/thumbnails/background_work.h"
 #include "platform/thumbnails/thumbnail_cache.h"
@@ -9,11 +10,14 @@
 #include "support/scoped_env.h"
 #include "support/tool_fixture.h"
 
+#include <QImageReader>
+#include <QProcess>
 #include <QStorageInfo>
 #include <QtTest>
 
 #include <atomic>
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -230,6 +234,154 @@ class FolderScanTest : public QObject {
     }
   }
 
+  // The folder on show is watched: a file written after it was listed
+  // shows its new picture, even one of the same size written within the
+  // same second, which the shared cache cannot tell from the old.
+  void changedFileShowsItsNewThumbnail_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("how");  // in place | renamed over
+    QTest::newRow("BMP rewritten in place, same size") << "b.bmp"
+                                                       << "in place";
+    QTest::newRow("PNG renamed over") << "c.png"
+                                      << "renamed over";
+    QTest::newRow("JPEG rewritten in place") << "a.jpg"
+                                             << "in place";
+  }
+
+  void changedFileShowsItsNewThumbnail() {
+    QFETCH(QString, name);
+    QFETCH(QString, how);
+    QTemporaryDir dir;
+    for (const char* file : {"a.jpg", "b.bmp", "c.png"})
+      writeSolid(dir.filePath(file), QSize(60, 40), Qt::green);
+    ToolFixture f(false);
+    scan(f, dir.path());
+    const FileListView& list = *f.w().超级列表框_文件;
+    const int item = int(titles(list).indexOf(name));
+    QVERIFY(near(colourAt(iconOf(list, item), QPoint(40, 40)), Qt::green));
+
+    const QString path = dir.filePath(name);
+    if (how == "in place") {
+      writeSolid(path, QSize(60, 40), Qt::red);
+    } else {
+      const QString other = dir.filePath("other.tmp");
+      writeSolid(other, QSize(60, 40), Qt::red);
+      QVERIFY(QFile::rename(other, path) || (QFile::remove(path) && QFile::rename(other, path)));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(near(colourAt(iconOf(list, item), QPoint(40, 40)), Qt::red), 10000);
+    QCOMPARE(titles(list), (QStringList{"a.jpg", "b.bmp", "c.png"}));
+    for (int k = 0; k < list.count(); ++k)
+      if (k != item) QVERIFY(near(colourAt(iconOf(list, k), QPoint(40, 40)), Qt::green));
+  }
+
+  // A file that goes away while its folder is shown keeps its place and
+  // name and shows as unreadable; back again, it shows as before.
+  void vanishedFileShowsAsUnreadable_data() {
+    QTest::addColumn<bool>("renamedAway");
+    QTest::newRow("removed") << false;
+    QTest::newRow("renamed out of the folder") << true;
+  }
+
+  void vanishedFileShowsAsUnreadable() {
+    QFETCH(bool, renamedAway);
+    QTemporaryDir dir;
+    QTemporaryDir away;
+    for (const char* file : {"a.jpg", "b.jpg", "c.jpg"})
+      writeSolid(dir.filePath(file), QSize(60, 40), Qt::blue);
+    ToolFixture f(false);
+    scan(f, dir.path());
+    FileListView& list = *f.w().超级列表框_文件;
+    const QString path = dir.filePath("b.jpg");
+    if (renamedAway)
+      QVERIFY(QFile::rename(path, away.filePath("b.jpg")));
+    else
+      QVERIFY(QFile::remove(path));
+    QTRY_VERIFY_WITH_TIMEOUT(list.itemUnreadable(1), 10000);
+    QCOMPARE(titles(list), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
+    QVERIFY(fullyTransparent(iconOf(list, 1)));
+    QVERIFY(!list.item(1)->toolTip().isEmpty());
+    QVERIFY(!list.itemUnreadable(0) && !list.itemUnreadable(2));
+    QVERIFY(near(colourAt(iconOf(list, 2), QPoint(40, 40)), Qt::blue));
+
+    writeSolid(path, QSize(60, 40), Qt::yellow);
+    QTRY_VERIFY_WITH_TIMEOUT(near(colourAt(iconOf(list, 1), QPoint(40, 40)), Qt::yellow), 10000);
+    QVERIFY(!list.itemUnreadable(1));
+    QVERIFY(list.item(1)->toolTip().isEmpty());
+  }
+
+  // A file that comes while its folder is shown appears where a new scan
+  // would list it, with its own thumbnail; it can be picked at once.
+  void newFileAppearsInItsPlace() {
+    QTemporaryDir dir;
+    for (const char* file : {"p1.jpg", "p3.jpg", "p10.jpg", "z.png"})
+      writeSolid(dir.filePath(file), QSize(60, 40), Qt::blue);
+    ToolFixture f(false);
+    f.w().show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    scan(f, dir.path());
+    FileListView& list = *f.w().超级列表框_文件;
+    // What is picked stays picked, and no pick is made by the files coming.
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                      list.visualItemRect(list.item(1)).center());
+    QCOMPARE(f.state().PictureFiles.at(1).Path, dir.filePath("p3.jpg"));
+    int picks = 0;
+    connect(&list, &FileListView::currentFileChanged, this, [&] { ++picks; });
+    const QStringList added{"p2.jpg", "p20.jpg", "a.png"};
+    for (const QString& file : added) writeSolid(dir.filePath(file), QSize(60, 40), Qt::red);
+    make(dir.path(), {"notes.txt:text", "x.jpg/"});
+    const QStringList listing{"p1.jpg", "p2.jpg", "p3.jpg", "p10.jpg", "p20.jpg", "a.png", "z.png"};
+    QTRY_COMPARE_WITH_TIMEOUT(titles(list), listing, 10000);
+    for (int k = 0; k < list.count(); ++k) {
+      const QColor want = added.contains(list.itemTitle(k)) ? QColor(Qt::red) : QColor(Qt::blue);
+      QTRY_VERIFY2_WITH_TIMEOUT(near(colourAt(iconOf(list, k), QPoint(40, 40)), want),
+                                qPrintable(list.itemTitle(k)), 10000);
+    }
+    QCOMPARE(picks, 0);
+    QCOMPARE(list.selectedItemIndexes(), QVector<int>{2});
+    QCOMPARE(list.currentItem()->text(), QStringLiteral("p3.jpg"));
+    QCOMPARE(f.state().PictureFiles.count(), 1);
+    QCOMPARE(f.state().PictureFiles.at(1).Path, dir.filePath("p3.jpg"));
+    // A new scan of the folder lists it alike.
+    scan(f, dir.path());
+    QCOMPARE(titles(list), listing);
+
+    list.scrollToItem(list.item(4));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                      list.visualItemRect(list.item(4)).center());
+    QCOMPARE(f.state().PictureFiles.count(), 1);
+    QCOMPARE(f.state().PictureFiles.at(1).Path, dir.filePath("p20.jpg"));
+    QCOMPARE(f.w().状态条->paneText(2), QStringLiteral("40×60"));
+  }
+
+  // A camera's whole card copied in at once is more than the system queues
+  // changes for: the folder is then listed again and every file looked at
+  // again, so that a change lost from the queue still shows.
+  void moreChangesAtOnceThanQueued() {
+    QTemporaryDir dir;
+    const QString first = dir.filePath("p00000.jpg");
+    writeSolid(first, QSize(60, 40), Qt::blue);
+    writeSolid(dir.filePath("z.png"), QSize(60, 40), Qt::blue);
+    ToolFixture f(false);
+    scan(f, dir.path());
+    // A name each, well past the 16384 changes queued by default: what
+    // follows is lost.
+    constexpr int kLinks = 17000;
+    for (int k = 1; k <= kLinks; ++k)
+      QCOMPARE(::link(QFile::encodeName(first).constData(),
+                      QFile::encodeName(
+                          dir.filePath(QStringLiteral("p%1.jpg").arg(k, 5, 10, QChar(u'0'))))
+                          .constData()),
+               0);
+    writeSolid(dir.filePath("z.png"), QSize(70, 50), Qt::red);
+    const FileListView& list = *f.w().超级列表框_文件;
+    QTRY_COMPARE_WITH_TIMEOUT(list.count(), kLinks + 2, 60000);
+    QCOMPARE(titles(list), findFiles(dir.path(), QStringList{"*.jpg", "*.png"}));
+    QTRY_VERIFY_WITH_TIMEOUT(near(colourAt(iconOf(list, kLinks + 1), QPoint(40, 40)), Qt::red),
+                             60000);
+    for (int k : {0, kLinks / 2, kLinks})
+      QTRY_VERIFY_WITH_TIMEOUT(near(colourAt(iconOf(list, k), QPoint(40, 40)), Qt::blue), 60000);
+  }
+
   // The names are listed when the scan returns; pane 0 then counts the
   // thumbnails as they arrive and ends with the completion text.
   void progressTexts() {
@@ -263,6 +415,44 @@ class FolderScanTest : public QObject {
 
   // Opening another folder while thumbnails are still coming: none of the
   // old folder's lands in the new list, and the count is the new folder's.
+  // A notice in pane 0 is not replaced by the scan's progress: it is still
+  // there when the scan has ended, and the scan's last word follows once the
+  // notice has been up for a few seconds. Said before the scan or while it
+  // runs, alike.
+  void noticeOutlastsTheScan_data() {
+    QTest::addColumn<bool>("whileScanning");
+    QTest::newRow("notice, then a scan") << false;
+    QTest::newRow("notice while the scan runs") << true;
+  }
+
+  void noticeOutlastsTheScan() {
+    QFETCH(bool, whileScanning);
+    QTemporaryDir dir;
+    for (int k = 0; k < 30; ++k)
+      writeSolid(dir.filePath(QStringLiteral("p%1.jpg").arg(k)), QSize(300, 200), Qt::blue);
+    ToolFixture f(false);
+    f.w().show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    StatusBar& bar = *f.w().状态条;
+    const QString notice = QStringLiteral("未选择图片");  // printing with nothing picked
+    const auto sayNotice = [&] {
+      QTest::mouseClick(f.w().按钮_打印, Qt::LeftButton);
+      QCOMPARE(bar.paneText(0), notice);
+    };
+    if (!whileScanning) sayNotice();
+    f.w().目录框1->writeCurrentDirectory(dir.path());
+    ScanFolder(f.tool);
+    if (whileScanning) {
+      QVERIFY(!f.state().Scan.complete());
+      sayNotice();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(f.state().Scan.complete(), 60000);
+    QCOMPARE(bar.paneText(0), notice);
+    QCOMPARE(bar.pane(0)->toolTip(), notice);
+    QTRY_COMPARE_WITH_TIMEOUT(bar.paneText(0), QStringLiteral("读取完成！"),
+                              3 * StatusBar::kNoticeMs);
+  }
+
   void newScanCancelsTheOld() {
     QTemporaryDir old;
     QTemporaryDir next;
@@ -485,6 +675,89 @@ class FolderScanTest : public QObject {
     QVERIFY(near(colourAt(iconOf(*f.w().超级列表框_文件, 1), QPoint(40, 40)), Qt::green));
   }
 
+  // On a first run the cache's base folder is missing too: it is made,
+  // owner only, as the base-directory rules ask, and the entries are written.
+  void aHomeWithoutCacheGetsEntries() {
+    QTemporaryDir home;
+    QTemporaryDir dir;
+    writeSolid(dir.filePath("a.png"), QSize(200, 100), Qt::green);
+    ToolFixture f(false);
+    const ScopedEnv homeEnv("HOME", QFile::encodeName(home.path()));
+    const ScopedEnv cacheHomeEnv("XDG_CACHE_HOME", "");
+    QVERIFY(!QFileInfo::exists(home.filePath(".cache")));
+    scan(f, dir.path());
+    const QString root = home.filePath(".cache/thumbnails");
+    QCOMPARE(ThumbnailCache::defaultRoot(), root);
+    const ThumbnailCache cache(root);
+    const QImage stored(cache.pathFor(ThumbnailCache::describe(dir.filePath("a.png")),
+                                      ThumbnailCache::Kind::Normal));
+    QCOMPARE(stored.size(), QSize(128, 64));
+    for (const QString& folder : {home.filePath(".cache"), root, root + "/normal"})
+      QCOMPARE(modeOf(folder), 0700);
+  }
+
+  // A run killed while it writes thumbnails leaves only whole entries: no
+  // temporary name stays behind. A leftover of an older killed run, a day
+  // old, goes at the next start; a younger one, or a name not of this
+  // tool's making, stays.
+  void aKilledScanLeavesNoPartialFile() {
+    QTemporaryDir dir;
+    QTemporaryDir cacheHome;
+    const QString normal = cacheHome.filePath("thumbnails/normal");
+    QVERIFY(QDir().mkpath(normal));
+    const QString oldLeftover = normal + "/0123456789abcdef0123456789abcdef.png.Ab12Cd";
+    const QString youngLeftover = normal + "/fedcba9876543210fedcba9876543210.png.Xy34Zw";
+    const QString foreign = normal + "/0123456789abcdef0123456789abcdef.png.part";
+    for (const QString& path : {oldLeftover, youngLeftover, foreign}) {
+      QVERIFY(writeFile(path, "\x89PNG half"));
+      const qint64 age = path == youngLeftover ? 3600 : 2 * 86400;
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::ReadWrite));
+      QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-age),
+                               QFileDevice::FileModificationTime));
+    }
+    // Many pictures, so that the run is killed in the middle of its writes:
+    // links to one, each its own file to the cache.
+    const QString first = dir.filePath("p0000.jpg");
+    writeSolid(first, QSize(2400, 1600), Qt::darkCyan);
+    constexpr int kPictures = 4000;
+    for (int k = 1; k < kPictures; ++k)
+      QCOMPARE(::link(QFile::encodeName(first).constData(),
+                      QFile::encodeName(
+                          dir.filePath(QStringLiteral("p%1.jpg").arg(k, 4, 10, QChar(u'0'))))
+                          .constData()),
+               0);
+
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CACHE_HOME", cacheHome.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral(YYF_TOOL), {dir.path()});
+    QVERIFY(tool.waitForStarted());
+    const auto written = [&] { return QDir(normal).entryList({"*.png"}, QDir::Files).size(); };
+    QVERIFY(QTest::qWaitFor([&] { return written() >= 50; }, 120000));
+    QCOMPARE(::kill(pid_t(tool.processId()), SIGKILL), 0);
+    QVERIFY(tool.waitForFinished());
+    QCOMPARE(tool.exitStatus(), QProcess::CrashExit);
+
+    const QStringList names = QDir(normal).entryList(QDir::Files | QDir::Hidden);
+    QVERIFY2(names.size() < kPictures, "the run ended before it was killed");
+    const QRegularExpression entryName("^[0-9a-f]{32}\\.png$");
+    for (const QString& name : names) {
+      const QString path = normal + u'/' + name;
+      if (path == youngLeftover || path == foreign) continue;
+      QVERIFY2(entryName.match(name).hasMatch(), qPrintable(name));
+      QImageReader reader(path, "png");
+      const QImage entry = reader.read();
+      QVERIFY2(!entry.isNull(), qPrintable(name + ": " + reader.errorString()));
+      QVERIFY(entry.text("Thumb::URI").startsWith("file://"));
+    }
+    QVERIFY(!QFileInfo::exists(oldLeftover));
+    QVERIFY(QFileInfo::exists(youngLeftover));
+    QVERIFY(QFileInfo::exists(foreign));
+  }
+
   void fileUris_data() {
     QTest::addColumn<QString>("name");
     QTest::newRow("plain") << "a.jpg";
@@ -541,15 +814,16 @@ class FolderScanTest : public QObject {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("widthOf");  // the line is as wide as this text
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("before the extension")
-        << "photo_00000.jpg" << "photo_00000.jp" << QStringList{"photo_00000", ".jpg"};
+    QTest::newRow("before the extension") << "photo_00000.jpg"
+                                          << "photo_00000.jp" << QStringList{"photo_00000", ".jpg"};
     QTest::newRow("after the last separator")
-        << "IMG_20231015_123456.jpg" << "IMG_20231015_1234"
-        << QStringList{"IMG_20231015_", "123456.jpg"};
-    QTest::newRow("between words") << "sunset on the beach.jpg" << "sunset on the be"
-                                   << QStringList{"sunset on the ", "beach.jpg"};
-    QTest::newRow("nowhere better") << "DSCF00001234567.JPG" << "DSCF000012345"
-                                    << QStringList{"DSCF000012345", "67.JPG"};
+        << "IMG_20231015_123456.jpg"
+        << "IMG_20231015_1234" << QStringList{"IMG_20231015_", "123456.jpg"};
+    QTest::newRow("between words")
+        << "sunset on the beach.jpg"
+        << "sunset on the be" << QStringList{"sunset on the ", "beach.jpg"};
+    QTest::newRow("nowhere better") << "DSCF00001234567.JPG"
+                                    << "DSCF000012345" << QStringList{"DSCF000012345", "67.JPG"};
   }
 
   void titlesBreakWhereNamesDo() {

@@ -519,6 +519,66 @@ class SelectionTest : public QObject {
     check(file.contains("tall") ? 1 : 0, "landscape once more, turned automatically");
   }
 
+  // An entry is reused only while its file is the one it was made from: a
+  // file rewritten, replaced or removed after it was selected is loaded
+  // again when it is selected again or stepped to, and shows as it is now.
+  void changedFileIsLoadedAgain_data() {
+    QTest::addColumn<QString>("change");  // rewritten | replaced | removed
+    QTest::addColumn<QString>("again");   // ctrl+click elsewhere | step to it | click on it
+    for (const char* change : {"rewritten", "replaced", "removed"})
+      for (const char* again : {"ctrl+click elsewhere", "step to it", "click on it"})
+        QTest::addRow("%s, %s", change, again) << change << again;
+  }
+
+  void changedFileIsLoadedAgain() {
+    QFETCH(QString, change);
+    QFETCH(QString, again);
+    QTemporaryDir dir;
+    writePictures(dir.path(), 6);
+    const QString path = dir.filePath("p02.png");
+    Browser b(dir.path());
+    b.click(2);
+    b.ctrlClick(4);
+    QCOMPARE(b.titles(), (QStringList{"p02.png", "p04.png"}));
+    const int before = b.s().PictureFiles.at(1).Picture;
+    QCOMPARE(b.f.tool.pictures.size(before), QSize(102, 200));
+
+    QImage other(150, 250, QImage::Format_RGB32);
+    other.fill(Qt::yellow);
+    if (change == "rewritten") {
+      QFile file(path);  // the same file, new contents
+      QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      QVERIFY(other.save(&file, "png"));
+    } else if (change == "replaced") {
+      QVERIFY(other.save(dir.filePath("new.tmp"), "png"));
+      QVERIFY(::rename(QFile::encodeName(dir.filePath("new.tmp")).constData(),
+                       QFile::encodeName(path).constData()) == 0);
+    } else {
+      QVERIFY(QFile::remove(path));
+    }
+    const bool removed = change == "removed";
+    const QString wantedSize = removed ? QStringLiteral("0×0") : QStringLiteral("250×150");
+
+    if (again == "ctrl+click elsewhere") {
+      b.ctrlClick(5);
+      QCOMPARE(b.titles(), (QStringList{"p02.png", "p04.png", "p05.png"}));
+      const PictureEntry& entry = b.s().PictureFiles.at(1);
+      QCOMPARE(b.f.tool.pictures.size(entry.Picture), removed ? QSize() : QSize(150, 250));
+      QCOMPARE(b.f.tool.pictures.size(b.s().PictureFiles.at(2).Picture), QSize(104, 200));
+      QTest::mouseClick(b.f.w().按钮_上一张, Qt::LeftButton);
+      QTest::mouseClick(b.f.w().按钮_上一张, Qt::LeftButton);
+    } else if (again == "step to it") {
+      QTest::mouseClick(b.f.w().按钮_上一张, Qt::LeftButton);
+    } else {
+      b.click(2);
+      QCOMPARE(b.titles(), QStringList{"p02.png"});
+    }
+    QCOMPARE(b.s().CurrentIndex, 1);
+    QCOMPARE(b.sizePane(), wantedSize);
+    if (!removed) QVERIFY(near(b.shown(), Qt::yellow));
+    QVERIFY(!b.f.tool.pictures.contains(before));
+  }
+
   void rotateButtonWithNothingOnShow() {
     Browser b(folder_);
     QPushButton* rotate = b.f.w().按钮顺时针90度;

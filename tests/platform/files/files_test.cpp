@@ -45,6 +45,7 @@ class FilesTest : public QObject {
   void folderCarriesTheMarkerOfItsRun();
   void writesWholeFilesOrNothing();
   void atomicWriteReplacesWhole();
+  void unnamedWriteReplacesWhole();
 
  private:
   QTemporaryDir dir_;
@@ -229,6 +230,34 @@ void FilesTest::atomicWriteReplacesWhole() {
   QCOMPARE(QDir(dir_.path()).entryList({"whole.bin*"}, QDir::Files), QStringList{"whole.bin"});
   QVERIFY(!writeFileAtomically(dir_.filePath("missing/whole.bin"), "x"));
   QVERIFY(!writeFileAtomically(QString(), "x"));
+}
+
+// Linked in whole under its name, replacing what was there, a link included
+// (never written through); nothing else appears in the folder.
+void FilesTest::unnamedWriteReplacesWhole() {
+  QVERIFY(QDir(dir_.path()).mkdir("unnamed"));
+  const QString folder = dir_.filePath("unnamed");
+  const QString path = folder + "/entry.png";
+  QVERIFY(writeFileLeavingNothing(path, "first"));
+  QCOMPARE(contents(path), QByteArray("first"));
+  QVERIFY(writeFileLeavingNothing(path, QByteArray(200'000, 'x')));
+  QCOMPARE(contents(path), QByteArray(200'000, 'x'));
+  struct stat st;
+  QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+  QCOMPARE(int(st.st_mode & 0777), 0600);
+
+  const QString target = dir_.filePath("elsewhere.png");
+  QVERIFY(writeFile(target, "someone else's"));
+  QVERIFY(QFile::link(target, folder + "/linked.png"));
+  QVERIFY(writeFileLeavingNothing(folder + "/linked.png", "mine"));
+  QCOMPARE(contents(target), QByteArray("someone else's"));
+  QVERIFY(!QFileInfo(folder + "/linked.png").isSymLink());
+  QCOMPARE(contents(folder + "/linked.png"), QByteArray("mine"));
+  QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+           (QStringList{"entry.png", "linked.png"}));
+
+  QVERIFY(!writeFileLeavingNothing(dir_.filePath("missing/entry.png"), "x"));
+  QVERIFY(!writeFileLeavingNothing(QString(), "x"));
 }
 
 QTEST_GUILESS_MAIN(FilesTest)
