@@ -15,6 +15,26 @@
 
 namespace yyf::testing {
 
+// The APP1 payload of data, which it takes.
+inline QByteArray savedExifBlock(ExifData* data) {
+  unsigned char* block = nullptr;
+  unsigned int size = 0;
+  exif_data_save_data(data, &block, &size);
+  exif_data_unref(data);
+  const QByteArray payload(reinterpret_cast<const char*>(block), int(size));
+  free(block);
+  return payload;
+}
+
+// The JPEG with that APP1 payload in a segment right after its start marker.
+inline QByteArray withExifBlock(const QByteArray& jpeg, const QByteArray& payload) {
+  QByteArray app1("\xFF\xE1", 2);
+  const int length = int(payload.size()) + 2;
+  app1.append(char(length >> 8)).append(char(length & 0xFF));
+  app1.append(payload);
+  return jpeg.left(2) + app1 + jpeg.mid(2);
+}
+
 // The EXIF block (APP1 payload) holding the thumbnail (JPEG bytes, may be
 // empty), the orientation (0 = none), the ColorSpace tag (0 = none; 1 is
 // sRGB, 65535 uncalibrated) and the interoperability index (empty = none;
@@ -37,7 +57,8 @@ inline QByteArray exifBlock(const QByteArray& thumbnail, int orientation, int co
     entry->components = unsigned(interoperabilityIndex.size()) + 1;
     entry->size = entry->components;
     entry->data = static_cast<unsigned char*>(calloc(entry->size, 1));
-    std::memcpy(entry->data, interoperabilityIndex.constData(), size_t(interoperabilityIndex.size()));
+    std::memcpy(entry->data, interoperabilityIndex.constData(),
+                size_t(interoperabilityIndex.size()));
     exif_content_add_entry(data->ifd[EXIF_IFD_INTEROPERABILITY], entry);
     exif_entry_unref(entry);
   }
@@ -53,24 +74,13 @@ inline QByteArray exifBlock(const QByteArray& thumbnail, int orientation, int co
     std::memcpy(data->data, thumbnail.constData(), size_t(thumbnail.size()));
     data->size = unsigned(thumbnail.size());
   }
-  unsigned char* block = nullptr;
-  unsigned int size = 0;
-  exif_data_save_data(data, &block, &size);
-  exif_data_unref(data);
-  const QByteArray payload(reinterpret_cast<const char*>(block), int(size));
-  free(block);
-  return payload;
+  return savedExifBlock(data);
 }
 
-// The JPEG with that EXIF block in an APP1 segment right after its start marker.
+// The JPEG with that EXIF block.
 inline QByteArray withExif(const QByteArray& jpeg, const QByteArray& thumbnail, int orientation,
                            int colourSpace = 0, const QByteArray& interoperabilityIndex = {}) {
-  const QByteArray payload = exifBlock(thumbnail, orientation, colourSpace, interoperabilityIndex);
-  QByteArray app1("\xFF\xE1", 2);
-  const int length = int(payload.size()) + 2;
-  app1.append(char(length >> 8)).append(char(length & 0xFF));
-  app1.append(payload);
-  return jpeg.left(2) + app1 + jpeg.mid(2);
+  return withExifBlock(jpeg, exifBlock(thumbnail, orientation, colourSpace, interoperabilityIndex));
 }
 
 }  // namespace yyf::testing

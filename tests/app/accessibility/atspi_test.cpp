@@ -3,6 +3,7 @@
 // the accessibility bus.
 
 #include "support/cups_test_server.h"
+#include "support/helper_process.h"
 #include "support/tool_fixture.h"
 
 #include <QDBusArgument>
@@ -63,19 +64,6 @@ struct Node {
   }
 };
 
-// A helper process that is stopped, with its children gone, at the end.
-struct Helper {
-  QProcess process;
-  ~Helper() {
-    if (process.state() == QProcess::NotRunning) return;
-    process.terminate();
-    if (!process.waitForFinished(3000)) {
-      process.kill();
-      process.waitForFinished();
-    }
-  }
-};
-
 QString firstLine(QProcess& process) {
   for (int k = 0; k < 100 && !process.canReadLine(); ++k) process.waitForReadyRead(100);
   return QString::fromUtf8(process.readLine()).trimmed();
@@ -87,9 +75,9 @@ class AtspiTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir runtime_;
-  Helper bus_;
-  Helper display_;
-  Helper tool_;
+  yyf::testing::HelperProcess bus_;
+  yyf::testing::HelperProcess display_;
+  yyf::testing::HelperProcess tool_;
   QString sessionAddress_;
   QString displayName_;
   CupsTestServer printers_;

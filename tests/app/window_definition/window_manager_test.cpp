@@ -3,36 +3,23 @@
 // desktop relies on: where the frame lies, whether maximising is offered,
 // what maximising and restoring do.
 
+#include "support/helper_process.h"
+
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-// A helper process that is stopped at the end.
-struct Helper {
-  QProcess process;
-  ~Helper() {
-    if (process.state() == QProcess::NotRunning) return;
-    process.terminate();
-    if (!process.waitForFinished(3000)) {
-      process.kill();
-      process.waitForFinished();
-    }
-  }
-};
-
-}  // namespace
+namespace {}  // namespace
 
 class WindowManagerTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir home_;
-  Helper display_;
-  Helper manager_;
-  Helper tool_;
+  yyf::testing::HelperProcess display_;
+  yyf::testing::HelperProcess manager_;
+  yyf::testing::HelperProcess tool_;
   QString displayName_;
   QString window_;  // the tool's X window id
 

@@ -76,15 +76,7 @@ QByteArray withExifResolution(const QByteArray& jpeg, unsigned numerator, unsign
   exif_entry_initialize(u, EXIF_TAG_RESOLUTION_UNIT);
   exif_set_short(u->data, EXIF_BYTE_ORDER_MOTOROLA, ExifShort(unit));
   exif_entry_unref(u);
-  unsigned char* block = nullptr;
-  unsigned int size = 0;
-  exif_data_save_data(data, &block, &size);
-  exif_data_unref(data);
-  const QByteArray payload(reinterpret_cast<const char*>(block), int(size));
-  free(block);
-  QByteArray app1("\xFF\xE1", 2);
-  app1.append(char((size + 2) >> 8)).append(char((size + 2) & 0xFF)).append(payload);
-  return jpeg.left(2) + app1 + jpeg.mid(2);
+  return yyf::testing::withExifBlock(jpeg, yyf::testing::savedExifBlock(data));
 }
 
 }  // namespace
