@@ -473,7 +473,7 @@ qint64 jpegDecodeBytes(const JpegLayout& layout, QSize atLeast) {
       dct *= 2;
     if (layout.multiScan)
       bytes += JpegCoefficients::bytesFor(roundUp(widthInBlocks, h), roundUp(heightInBlocks, v), v,
-                                          dct == 1);
+                                          dct);
     // Row groups of decoded samples, with context rows above and below.
     bytes += widthInBlocks * dct * ((int64_t(v) * dct * (num + 2) + num - 1) / num);
     // The upsampler's rows at output width.
