@@ -302,6 +302,13 @@ int compareAll(const QString& self, const QString& folder) {
           Aim::info("1.0 = no cost of its own"));
   compare("scan, all cores", scanAll, "vipsthumbnail -s 80, one call", vipsMs, "ms",
           Aim::atMost(0.3));
+  // The floor of the first 50: every core busy from the start, each file at the one-core scan's
+  // time per file.
+  const int first = int(std::min<qsizetype>(50, files.size()));
+  const double perFileMs = scanOne / double(files.size());
+  compare(QStringLiteral("first %1 thumbnails, all cores").arg(first), all.value("first50_ms"),
+          QStringLiteral("ceil(%1 / %2) x one-core time per file").arg(first).arg(cores),
+          double((first + cores - 1) / cores) * perFileMs, "ms", Aim::atMost(1.3));
   figure("peak memory of the scan", peakKb / 1024.0, "MB", Aim::below(200));
   figure("  the same process on an empty folder", baseKb / 1024.0, "MB", Aim::info());
   compare("extend a 20-picture selection by one", selection.value("extend_ms"),

@@ -18,9 +18,11 @@ namespace yyf {
 namespace {
 
 // Thumbnails are made side by side only while what they hold at once fits in
-// this budget: a folder of large scans must not decode one per core. A file
+// this budget: a folder of large scans must not decode one per core. With the
+// process's own 40 MB it keeps a scan under 200 MB; a progressive 24 MP photo
+// holds 4 to 16 MiB, so a folder of them still runs on a dozen cores. A file
 // beyond the whole budget waits for the others and is made alone.
-constexpr int kParallelBudgetMiB = 100;
+constexpr int kParallelBudgetMiB = 140;
 
 QSemaphore& decodeBudget() {
   static QSemaphore budget(kParallelBudgetMiB);
