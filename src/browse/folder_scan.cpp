@@ -62,6 +62,7 @@ void OnThumbnailMade(Tool& tool, uint64_t generation, int item, QImage image) {
   MainWindow& w = tool.window;
   --scan.InFlight;
   ++scan.Done;
+  scan.FromExifThumbnail[size_t(item)] = madeFromExifThumbnail(image);
   w.超级列表框_文件->fillImage(item, image);
   w.状态条->setPaneText(0, kReading + QString::number(scan.Done));
   if (scan.Done == scan.Paths.size()) {
@@ -100,6 +101,7 @@ void ScanFolder(Tool& tool) {
   scan.Paths.reserve(names.size());
   for (const QString& name : names) scan.Paths.append(s.CurrentFolder + name);
   scan.Requested.assign(names.size(), false);
+  scan.FromExifThumbnail.assign(names.size(), false);
   scan.NextInOrder = 0;
   scan.InFlight = 0;
   scan.Done = 0;

@@ -20,6 +20,9 @@ struct FolderScanState {
   int NextInOrder = 0;  // no item before it is still unrequested
   int InFlight = 0;
   int Done = 0;
+  // Item k shows its file's EXIF thumbnail, not yet checked against the
+  // picture; kept after the scan, for as long as the list.
+  std::vector<bool> FromExifThumbnail;
   // What every thumbnail of this scan is made for.
   QSize Panel;
   QColor Background;

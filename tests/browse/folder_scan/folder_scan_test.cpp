@@ -1,4 +1,5 @@
 #include "browse/folder_scan.h"
+#include "render/show_picture.h"
 
 #include "platform/files/file_io.h"
 #include "platform/files/file_names.h"
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 using namespace yyf;
+using yyf::testing::Quadrants;
 using yyf::testing::ScopedEnv;
 using yyf::testing::ToolFixture;
 using yyf::testing::waitForScan;
@@ -438,6 +440,81 @@ class FolderScanTest : public QObject {
     QCOMPARE(qAlpha(icon.pixel(5, 40)), tall ? 0 : 255);
   }
 
+  // An EXIF thumbnail of the picture's shape that shows something else is
+  // seen once the picture is on show, and replaced by one from the preview's
+  // decode, in the list and in the shared cache; a camera's own thumbnail,
+  // turned by the orientation as its photo is, is kept. The picture has red,
+  // green, blue and white quarters; its gradient of grey makes it photo-like.
+  void staleExifThumbnailIsReplacedOnceShown_data() {
+    QTest::addColumn<QString>("thumbnail");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("camera's own") << "own" << 1 << false;
+    QTest::newRow("camera's own, no orientation") << "own" << 0 << false;
+    QTest::newRow("camera's own, turned clockwise") << "own" << 6 << false;
+    QTest::newRow("camera's own, turned anticlockwise") << "own" << 8 << false;
+    QTest::newRow("left turned 180 degrees") << "half turn" << 1 << true;
+    QTest::newRow("made before an edit") << "edited" << 1 << true;
+    QTest::newRow("of another picture") << "other" << 6 << true;
+  }
+
+  void staleExifThumbnailIsReplacedOnceShown() {
+    QFETCH(QString, thumbnail);
+    QFETCH(int, orientation);
+    QFETCH(bool, replaced);
+    const Quadrants colours{Qt::red, Qt::green, Qt::blue, Qt::white};
+    QImage picture = yyf::testing::quadrantImage(QSize(1200, 900), colours);
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) {
+        const QRgb p = picture.pixel(x, y);
+        const int shade = (x + y) * 40 / (picture.width() + picture.height());
+        picture.setPixel(
+            x, y,
+            qRgb(qMax(qRed(p) - shade, 0), qMax(qGreen(p) - shade, 0), qMax(qBlue(p) - shade, 0)));
+      }
+    QImage small = picture.scaled(160, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (thumbnail == "half turn") small = small.transformed(QTransform().rotate(180));
+    if (thumbnail == "edited") small.fill(Qt::darkYellow);
+    if (thumbnail == "other")
+      small = yyf::testing::quadrantImage(QSize(160, 120),
+                                          {Qt::cyan, Qt::black, Qt::magenta, Qt::gray});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("photo.jpg");
+    QVERIFY(writeFile(path, yyf::testing::withExif(yyf::testing::jpegBytes(picture),
+                                                   yyf::testing::jpegBytes(
+                                                       small, {yyf::testing::JpegKind::Colour, 80}),
+                                                   orientation)));
+    QTemporaryDir cacheHome;
+    ToolFixture f;
+    const ScopedEnv cacheHomeEnv("XDG_CACHE_HOME", QFile::encodeName(cacheHome.path()));
+    f.w().show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    scan(f, dir.path());
+    FileListView& list = *f.w().超级列表框_文件;
+    const QImage before = iconOf(list, 0);
+    const ThumbnailCache cache(cacheHome.path() + "/thumbnails");
+    const QString cached =
+        cache.pathFor(ThumbnailCache::describe(path), ThumbnailCache::Kind::Normal);
+    QVERIFY(!QFile::exists(cached));  // an EXIF thumbnail is not cached
+
+    list.scrollToItem(list.item(0));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                      list.visualItemRect(list.item(0)).center());
+    QCOMPARE(f.state().PictureFiles.count(), 1);
+    const QImage after = iconOf(list, 0);
+    QCOMPARE(after != before, replaced);
+    QCOMPARE(QFile::exists(cached), replaced);
+    // Whatever it shows now is the picture, upright: red where the upright
+    // picture's top-left quarter lies.
+    const QHash<int, QPoint> redAt{{0, {20, 25}}, {1, {20, 25}}, {6, {60, 20}}, {8, {20, 60}}};
+    QVERIFY2(near(colourAt(after, redAt[orientation]), Qt::red, 60),
+             qPrintable(colourAt(after, redAt[orientation]).name()));
+    // Shown again, it is not checked again.
+    f.state().CurrentIndex = 1;
+    ShowPicture(f.tool);
+    QCOMPARE(iconOf(list, 0), after);
+  }
+
   // What the scan decodes goes into the shared cache as the desktop's
   // thumbnail rules say, and the next visit takes it from there while it is
   // current.
@@ -541,15 +618,16 @@ class FolderScanTest : public QObject {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("widthOf");  // the line is as wide as this text
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("before the extension")
-        << "photo_00000.jpg" << "photo_00000.jp" << QStringList{"photo_00000", ".jpg"};
+    QTest::newRow("before the extension") << "photo_00000.jpg"
+                                          << "photo_00000.jp" << QStringList{"photo_00000", ".jpg"};
     QTest::newRow("after the last separator")
-        << "IMG_20231015_123456.jpg" << "IMG_20231015_1234"
-        << QStringList{"IMG_20231015_", "123456.jpg"};
-    QTest::newRow("between words") << "sunset on the beach.jpg" << "sunset on the be"
-                                   << QStringList{"sunset on the ", "beach.jpg"};
-    QTest::newRow("nowhere better") << "DSCF00001234567.JPG" << "DSCF000012345"
-                                    << QStringList{"DSCF000012345", "67.JPG"};
+        << "IMG_20231015_123456.jpg"
+        << "IMG_20231015_1234" << QStringList{"IMG_20231015_", "123456.jpg"};
+    QTest::newRow("between words")
+        << "sunset on the beach.jpg"
+        << "sunset on the be" << QStringList{"sunset on the ", "beach.jpg"};
+    QTest::newRow("nowhere better") << "DSCF00001234567.JPG"
+                                    << "DSCF000012345" << QStringList{"DSCF000012345", "67.JPG"};
   }
 
   void titlesBreakWhereNamesDo() {
