@@ -11,10 +11,14 @@
 //                                          shown with the folder listed
 //   bench_browse --select <folder> <runs>  extending a 20-picture selection by one, against
 //                                          one-picture work
+//   bench_browse --exif-check <folder>     every picture shown whose thumbnail came from its
+//                                          EXIF thumbnail: how many the check against the
+//                                          preview's decode replaced, and what it adds to showing
 
 #include "app/event_table.h"
 #include "app/life_cycle.h"
 #include "browse/folder_scan.h"
+#include "browse/thumbnail.h"
 #include "platform/pictures/picture_decoder.h"
 #include "render/show_picture.h"
 
@@ -210,6 +214,40 @@ int select(const QString& folder, int runs) {
   return 0;
 }
 
+// Each picture whose list thumbnail is its EXIF thumbnail, shown as a click shows it: the check
+// of that thumbnail against the preview's decode runs once. Then the same picture shown again,
+// alternately with the check and without, which tells what the check adds to showing it. At most
+// this many pictures, which covers a card corpus's distinct files:
+constexpr int kMostChecked = 300;
+int exifCheck(const QString& folder) {
+  QTemporaryDir cache;
+  qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+  Bench b(folder);
+  b.setA4(true, true);
+  scanToTheEnd(b);
+  FolderScanState& scan = b.tool.state.Scan;
+  const FileListView& list = *b.window->超级列表框_文件;
+  int checked = 0;
+  int replaced = 0;
+  std::vector<double> with, without;
+  for (int k = 0;
+       k < list.count() && k < int(scan.FromExifThumbnail.size()) && checked < kMostChecked; ++k) {
+    if (!scan.FromExifThumbnail[size_t(k)]) continue;
+    const QImage before = list.iconList().at(k);
+    b.select({k});
+    ++checked;
+    if (list.iconList().at(k) != before) ++replaced;
+    for (int run = 0; run < 3; ++run) {
+      with.push_back(medianMs(
+          1, [&] { scan.FromExifThumbnail[size_t(k)] = true; }, [&] { ShowPicture(b.tool); }));
+      without.push_back(medianMs(1, [&] { ShowPicture(b.tool); }));
+    }
+  }
+  std::printf("checked %d replaced %d with_ms %.3f without_ms %.3f\n", checked, replaced,
+              median(with), median(without));
+  return 0;
+}
+
 // "key value key value ..." as a child prints it.
 QHash<QByteArray, double> fields(const QByteArray& output) {
   QHash<QByteArray, double> values;
@@ -378,6 +416,8 @@ int compareScale(const QString& self, const QString& withExif, const QString& wi
   QTemporaryDir cache;
   const QHash<QByteArray, double> first = fields(scanChild(without, cache.path()).output);
   const QHash<QByteArray, double> warm = fields(scanChild(without, cache.path()).output);
+  const QHash<QByteArray, double> check =
+      fields(child({self, QStringLiteral("--exif-check"), withExif}).output);
   const ChildResult manyRun = scanChild(many);
   const QHash<QByteArray, double> held = fields(manyRun.output);
   if (failed) return 1;
@@ -405,6 +445,13 @@ int compareScale(const QString& self, const QString& withExif, const QString& wi
   figure("longest event-loop stall, decoding scan", plain.value("stall_ms"), "ms", Aim::atMost(50));
   figure("peak memory, decoding scan", plainRun.peakKb / 1024.0, "MB", Aim::below(200));
   figure("peak memory, EXIF scan", exifRun.peakKb / 1024.0, "MB", Aim::below(200));
+  figure(QStringLiteral("EXIF thumbnails replaced when shown, of %1 checked")
+             .arg(check.value("checked")),
+         check.value("replaced"), "", Aim::atMost(0));
+  figure("showing a picture: what the EXIF thumbnail check adds",
+         check.value("with_ms") - check.value("without_ms"), "ms", Aim::atMost(1));
+  compare("  showing it with the check", check.value("with_ms"), "without",
+          check.value("without_ms"), "ms", Aim::info());
   figure(QStringLiteral("held after scanning %1 files").arg(manyCount),
          held.value("held_kb") / 1024.0, "MB", Aim::below(150));
   return 0;
@@ -425,6 +472,8 @@ int main(int argc, char** argv) {
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  if (argc == 3 && QByteArray(argv[1]) == "--exif-check")
+    return exifCheck(QString::fromLocal8Bit(argv[2]));
   if (argc != 4 && argc != 5) {
     std::fprintf(stderr, "usage: bench_browse <folder> | --scale <with-exif> <without> <many>\n");
     return 2;

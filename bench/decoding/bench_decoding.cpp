@@ -124,7 +124,8 @@ bool colourFigures(int runs) {
     const auto start = std::chrono::steady_clock::now();
     work();
     times.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
     if (cpu) cpu->push_back(processCpuMs() - cpuStart);
   };
   for (int i = 0; i < runs; ++i) {
@@ -206,6 +207,33 @@ int main(int argc, char** argv) {
     compare(QString::number(kEach) + " " + c.what, t,
             QStringLiteral("%1 honest 640 x 480 JPEGs").arg(kEach), honest, "s", Aim::atMost(3));
   }
+  // GIFs whose logical screen is far larger than their one frame, with the lying PNGs, against
+  // as many honest small photos; and the peak memory of their thumbnails.
+  QStringList honest128 = honestFiles;
+  for (int i = kEach; i < 2 * kEach; ++i) {
+    const QString path = dir.filePath(QStringLiteral("honest_%1.jpg").arg(i, 3, 10, QChar('0')));
+    if (!writeJpeg(path, photoLike(QSize(640, 480), quint32(i + 1)))) return 1;
+    honest128 << path;
+  }
+  const QByteArray bandGif = testing::withGifScreen(
+      testing::gifBytes(
+          {testing::quadrantImage(QSize(12000, 200), {Qt::red, Qt::green, Qt::blue, Qt::white})}),
+      12000, 16000);
+  const QStringList screenGifs = writeCopies(dir, QStringLiteral("band.gif"), bandGif);
+  if (screenGifs.isEmpty()) return 1;
+  const QStringList lying = screenGifs + crafted[0].files;
+  compare(QStringLiteral("%1 GIFs of a 12,000 x 16,000 screen, one 12,000 x 200 frame (%2 bytes), "
+                         "and %1 lying PNGs")
+              .arg(kEach)
+              .arg(bandGif.size()),
+          scan(lying), QStringLiteral("%1 honest 640 x 480 JPEGs").arg(2 * kEach), scan(honest128),
+          "s", Aim::atMost(3));
+  const ChildResult lyingMemory = runChild(
+      QStringList{app.applicationFilePath(), QStringLiteral("--memory")} + lying, kCaptureOutput);
+  if (!lyingMemory.ok) return 1;
+  figure("  peak RSS of their thumbnails", lyingMemory.output.trimmed().toLong() / 1024.0, "MB",
+         Aim::below(200));
+
   // The last of them against honest progressive files of the size it claims.
   const QStringList sameSize = writeCopies(
       dir, QStringLiteral("honest_progressive.jpg"),

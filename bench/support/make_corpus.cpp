@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
   if ((args.size() == 3 || args.size() == 4) && args[0] == QLatin1String("cards") &&
       args[2].toInt() > 0) {
     const QString only = args.value(3);
-    if (!only.isEmpty() && only != QLatin1String("baseline") && only != QLatin1String("progressive"))
+    if (!only.isEmpty() && only != QLatin1String("baseline") &&
+        only != QLatin1String("progressive"))
       return usage();
     return makePictures(args[1], cardPhotos(args[2].toInt(), only)) ? 0 : 1;
   }

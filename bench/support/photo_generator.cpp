@@ -38,7 +38,7 @@ QString stampLine(const PictureFile& file) {
            : file.format == PictureFile::Format::Camera
                ? QStringLiteral("camera96-%1").arg(file.orientation)
            : file.format == PictureFile::Format::Card
-               ? QStringLiteral("card%1-%2-%3%4%5")
+               ? QStringLiteral("card2-%1-%2-%3%4%5")
                      .arg(file.quality)
                      .arg(file.orientation)
                      .arg(file.sampling422 ? "422" : "420")
@@ -194,8 +194,9 @@ QByteArray exifBlock(int orientation, const QByteArray& thumbnail = {}) {
     QByteArray ifd1;
     u16(ifd1, 2);
     const quint32 thumbnailAt = valuesAt + quint32(tail.size());
-    for (const auto& [tag, value] : {std::pair<quint16, quint32>{0x0201, thumbnailAt},
-                                     std::pair<quint16, quint32>{0x0202, quint32(thumbnail.size())}}) {
+    for (const auto& [tag, value] :
+         {std::pair<quint16, quint32>{0x0201, thumbnailAt},
+          std::pair<quint16, quint32>{0x0202, quint32(thumbnail.size())}}) {
       u16(ifd1, tag);
       u16(ifd1, 4);
       u32(ifd1, 1);
@@ -293,10 +294,11 @@ bool writeCameraJpeg(const QString& path, const QImage& image, int orientation) 
 }
 
 bool writeCardJpeg(const QString& path, const QImage& image, const PictureFile& file) {
-  // A camera's thumbnail: 160 x 120, stored as the picture is, quality 80.
+  // A camera's thumbnail: 160 pixels on the long side, of the picture's shape, stored as the
+  // picture is, quality 80.
   const QByteArray thumbnail =
       file.exifThumbnail
-          ? jpegInMemory(image.scaled(160, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), 80)
+          ? jpegInMemory(image.scaled(160, 160, Qt::KeepAspectRatio, Qt::SmoothTransformation), 80)
           : QByteArray();
   if (file.exifThumbnail && thumbnail.isEmpty()) return false;
   return compressJpeg(path, image,
@@ -335,8 +337,9 @@ bool makePictures(const QString& path, const QList<PictureFile>& files) {
         const bool ok = file.format == PictureFile::Format::Png ? writePng(part, image)
                         : file.format == PictureFile::Format::Camera
                             ? writeCameraJpeg(part, image, file.orientation)
-                        : file.format == PictureFile::Format::Card ? writeCardJpeg(part, image, file)
-                                                                   : writeJpeg(part, image);
+                        : file.format == PictureFile::Format::Card
+                            ? writeCardJpeg(part, image, file)
+                            : writeJpeg(part, image);
         QFile::remove(target);
         return ok && QFile::rename(part, target);
       });
