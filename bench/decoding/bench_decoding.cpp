@@ -27,6 +27,8 @@
 
 #include <unistd.h>
 
+#include <gif_lib.h>
+
 using namespace yyf;
 using namespace yyf::bench;
 
@@ -45,6 +47,30 @@ void makeThumbnails(const QStringList& files) {
   QtConcurrent::blockingMap(files, [&](const QString& path) {
     makeThumbnail(ThumbnailRequest{path, kPanel, Qt::white, 1, cache.path()});
   });
+}
+
+int appendTo(GifFileType* gif, const GifByteType* data, int length) {
+  static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(data), length);
+  return length;
+}
+
+// A GIF as an encoder writes it: a logical screen of the given size holding one frame of one
+// colour at its top-left corner, which LZW packs into a few hundred bytes.
+QByteArray gifOfScreen(QSize screen, QSize frame) {
+  QByteArray out;
+  int error = 0;
+  GifFileType* gif = EGifOpen(&out, appendTo, &error);
+  if (!gif) return {};
+  GifColorType colours[2] = {{200, 40, 40}, {0, 0, 0}};
+  ColorMapObject* map = GifMakeMapObject(2, colours);
+  bool ok = EGifPutScreenDesc(gif, screen.width(), screen.height(), 1, 0, map) == GIF_OK &&
+            EGifPutImageDesc(gif, 0, 0, frame.width(), frame.height(), false, nullptr) == GIF_OK;
+  std::vector<GifPixelType> line(size_t(frame.width()), 0);
+  for (int y = 0; ok && y < frame.height(); ++y)
+    ok = EGifPutLine(gif, line.data(), frame.width()) == GIF_OK;
+  GifFreeMapObject(map);
+  if (EGifCloseFile(gif, &error) != GIF_OK) ok = false;
+  return ok ? out : QByteArray();
 }
 
 bool writeBytes(const QString& path, const QByteArray& bytes) {
@@ -215,10 +241,8 @@ int main(int argc, char** argv) {
     if (!writeJpeg(path, photoLike(QSize(640, 480), quint32(i + 1)))) return 1;
     honest128 << path;
   }
-  const QByteArray bandGif = testing::withGifScreen(
-      testing::gifBytes(
-          {testing::quadrantImage(QSize(12000, 200), {Qt::red, Qt::green, Qt::blue, Qt::white})}),
-      12000, 16000);
+  const QByteArray bandGif = gifOfScreen(QSize(12000, 16000), QSize(12000, 200));
+  if (bandGif.isEmpty()) return 1;
   const QStringList screenGifs = writeCopies(dir, QStringLiteral("band.gif"), bandGif);
   if (screenGifs.isEmpty()) return 1;
   const QStringList lying = screenGifs + crafted[0].files;

@@ -182,15 +182,24 @@ QImage decodeGif(QByteArrayView bytes, QSize outSize) {
       for (int x = 0; x < frame.width(); ++x) to[x] = palette[in[x]];
       continue;
     }
+    // A transparent entry of the palette is all zero: the sums are premultiplied.
     uint32_t* boxRow = sums.data() + size_t(y / side) * size_t(boxed.width()) * 4;
-    for (int x = 0; x < frame.width(); ++x) {
-      const QRgb colour = palette[in[x]];
-      if (qAlpha(colour) == 0) continue;
-      uint32_t* sum = boxRow + size_t((frame.left() + x) / side) * 4;
-      sum[0] += uint32_t(qRed(colour));
-      sum[1] += uint32_t(qGreen(colour));
-      sum[2] += uint32_t(qBlue(colour));
-      sum[3] += 255;
+    for (int x = 0; x < frame.width();) {
+      const int cell = (frame.left() + x) / side;
+      const int end = std::min(frame.width(), (cell + 1) * side - frame.left());
+      uint32_t red = 0, green = 0, blue = 0, alpha = 0;
+      for (; x < end; ++x) {
+        const QRgb colour = palette[in[x]];
+        red += uint32_t(qRed(colour));
+        green += uint32_t(qGreen(colour));
+        blue += uint32_t(qBlue(colour));
+        alpha += uint32_t(qAlpha(colour));
+      }
+      uint32_t* sum = boxRow + size_t(cell) * 4;
+      sum[0] += red;
+      sum[1] += green;
+      sum[2] += blue;
+      sum[3] += alpha;
     }
   }
   if (rowsDone == 0) return {};

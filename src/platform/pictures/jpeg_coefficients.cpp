@@ -7,6 +7,10 @@
 
 #include <jerror.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace yyf {
 
 namespace {
@@ -50,6 +54,33 @@ TermsRead termsRead(int dctSize) {
 // terms are passed over, or change nothing its output reads.
 bool marksOthers(int dctSize) {
   return dctSize == 2;
+}
+
+// Bit k set where term k of the block is not zero.
+uint64_t nonzeroTerms(const JCOEF* block) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  uint64_t set = 0;
+  for (int k = 0; k < DCTSIZE2; k += 16) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + k));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + k + 8));
+    const __m128i zeros = _mm_packs_epi16(_mm_cmpeq_epi16(low, zero), _mm_cmpeq_epi16(high, zero));
+    set |= uint64_t(uint16_t(~_mm_movemask_epi8(zeros))) << k;
+  }
+  return set;
+#else
+  uint64_t set = 0;
+  for (int k = 0; k < DCTSIZE2; ++k) set |= uint64_t(block[k] != 0) << k;
+  return set;
+#endif
+}
+
+// Term k of the block 1 where bit k is set, else 0.
+void expandTerms(uint64_t set, JCOEF* block) {
+  for (int k = 0; k < DCTSIZE2; k += 8) {
+    const unsigned bits = unsigned(set >> k) & 0xFF;
+    for (int i = 0; i < 8; ++i) block[k + i] = JCOEF((bits >> i) & 1);
+  }
 }
 
 int64_t storedBytes(int64_t blocksPerRow, int64_t rows, int64_t windowRows, int dctSize) {
@@ -121,10 +152,7 @@ struct JpegCoefficients::Array {
         JCOEF* out = kept.get() + (first + b) * n;
         const JCOEF* block = row[b];
         for (size_t i = 0; i < n; ++i) out[i] = block[read.terms[i]];
-        if (!marks) continue;
-        uint64_t set = 0;
-        for (int k = 0; k < DCTSIZE2; ++k) set |= uint64_t(block[k] != 0) << k;
-        nonzero[first + b] = set & othersMask;
+        if (marks) nonzero[first + b] = nonzeroTerms(block) & othersMask;
       }
     }
   }
@@ -136,11 +164,9 @@ struct JpegCoefficients::Array {
       const JBLOCKROW row = rowPointers[r];
       for (JDIMENSION b = 0; b < blocksPerRow; ++b) {
         JCOEF* block = row[b];
-        if (marks) {
-          // Any value that is not zero serves: a refinement keeps it so.
-          const uint64_t set = nonzero[first + b];
-          for (int k = 0; k < DCTSIZE2; ++k) block[k] = JCOEF((set >> k) & 1);
-        }
+        // Any value that is not zero serves: a refinement keeps it so. The
+        // output reads the kept terms alone.
+        if (marks && writable) expandTerms(nonzero[first + b], block);
         const JCOEF* in = kept.get() + (first + b) * n;
         for (size_t i = 0; i < n; ++i) block[read.terms[i]] = in[i];
       }
