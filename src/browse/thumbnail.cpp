@@ -24,7 +24,7 @@ namespace {
 // process's own 40 MB it keeps a scan under 200 MB; a progressive 24 MP photo
 // holds 4 to 16 MiB, so a folder of them still runs on a dozen cores. A file
 // beyond the whole budget waits for the others and is made alone.
-constexpr int kParallelBudgetMiB = 140;
+constexpr int kParallelBudgetMiB = 160;
 
 // Set on an image drawn from a JPEG's EXIF thumbnail.
 const QString kFromExifThumbnail = QStringLiteral("yyf-from-exif-thumbnail");
