@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include <jerror.h>
+
+#include <sys/mman.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -22,6 +26,23 @@ constexpr int64_t kMostRowsAccessed = 5;
 struct FreeDeleter {
   void operator()(void* p) const { std::free(p); }
 };
+
+// Zeroed memory for count items of size bytes, for the kept terms, which
+// every scan walks whole: a large block in huge pages where the system has
+// them, so that filling it takes a few page faults in place of thousands,
+// which on every core at once cost more than the decode. (The whole arrays
+// stay calloc's, whose rows cost nothing until data reaches them.)
+constexpr size_t kHugePage = 2 * 1024 * 1024;
+void* zeroed(size_t count, size_t size) {
+  if (size != 0 && count > SIZE_MAX / size) return nullptr;
+  const size_t bytes = count * size;
+  if (bytes < kHugePage) return std::calloc(count, size);
+  void* p = std::aligned_alloc(kHugePage, (bytes + kHugePage - 1) / kHugePage * kHugePage);
+  if (!p) return nullptr;
+  madvise(p, bytes, MADV_HUGEPAGE);
+  std::memset(p, 0, bytes);
+  return p;
+}
 
 int64_t roundUp(int64_t value, int64_t multiple) {
   return (value + multiple - 1) / multiple * multiple;
@@ -83,12 +104,18 @@ void expandTerms(uint64_t set, JCOEF* block) {
   }
 }
 
+// What zeroed() takes for that many bytes.
+int64_t zeroedBytes(int64_t bytes) {
+  return bytes < int64_t(kHugePage) ? bytes : roundUp(bytes, int64_t(kHugePage));
+}
+
 int64_t storedBytes(int64_t blocksPerRow, int64_t rows, int64_t windowRows, int dctSize) {
   const TermsRead read = termsRead(dctSize);
-  if (read.count == 0) return blocksPerRow * rows * int64_t(sizeof(JBLOCK));
-  const int64_t perBlock =
-      read.count * int64_t(sizeof(JCOEF)) + (marksOthers(dctSize) ? int64_t(sizeof(uint64_t)) : 0);
-  return blocksPerRow * rows * perBlock + blocksPerRow * windowRows * int64_t(sizeof(JBLOCK));
+  const int64_t blocks = blocksPerRow * rows;
+  if (read.count == 0) return blocks * int64_t(sizeof(JBLOCK));
+  return zeroedBytes(blocks * read.count * int64_t(sizeof(JCOEF))) +
+         (marksOthers(dctSize) ? zeroedBytes(blocks * int64_t(sizeof(uint64_t))) : 0) +
+         blocksPerRow * windowRows * int64_t(sizeof(JBLOCK));
 }
 
 }  // namespace
@@ -115,7 +142,6 @@ struct JpegCoefficients::Array {
 
   bool whole() const { return read.count == 0; }
 
-  // Zeroed pages straight from the system: rows never reached cost nothing.
   bool allocate() {
     read = termsRead(dctSize);
     marks = marksOthers(dctSize);
@@ -126,11 +152,11 @@ struct JpegCoefficients::Array {
     blocks.reset(static_cast<JBLOCK*>(std::calloc(blocksHeld * blocksPerRow, sizeof(JBLOCK))));
     if (!blocks) return false;
     if (!whole()) {
-      kept.reset(static_cast<JCOEF*>(std::calloc(count * size_t(read.count), sizeof(JCOEF))));
+      kept.reset(static_cast<JCOEF*>(zeroed(count * size_t(read.count), sizeof(JCOEF))));
       if (!kept) return false;
     }
     if (marks) {
-      nonzero.reset(static_cast<uint64_t*>(std::calloc(count, sizeof(uint64_t))));
+      nonzero.reset(static_cast<uint64_t*>(zeroed(count, sizeof(uint64_t))));
       if (!nonzero) return false;
     }
     try {
