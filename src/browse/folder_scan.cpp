@@ -5,6 +5,7 @@
 #include "core/tool.h"
 #include "platform/files/file_search.h"
 #include "platform/thumbnails/thumbnail_cache.h"
+#include "render/show_picture.h"
 
 namespace yyf {
 
@@ -64,6 +65,7 @@ void OnThumbnailMade(Tool& tool, uint64_t generation, int item, QImage image) {
   ++scan.Done;
   scan.FromExifThumbnail[size_t(item)] = madeFromExifThumbnail(image);
   w.超级列表框_文件->fillImage(item, image);
+  if (scan.FromExifThumbnail[size_t(item)]) CheckListThumbnailOnShow(tool);
   w.状态条->setPaneText(0, kReading + QString::number(scan.Done));
   if (scan.Done == scan.Paths.size()) {
     w.状态条->setPaneText(0, kReadingDone);

@@ -15,6 +15,7 @@ namespace {
 // The preview's decode, at hand once drawn, tells whether the list's
 // thumbnail of the picture still shows it.
 void checkListThumbnail(Tool& tool, const PictureEntry& entry) {
+  if (!entry.LaidOut) return;
   const bool turned = entry.UprightPicture != 0;
   const int32_t upright = turned ? entry.UprightPicture : entry.Picture;
   const QSize size = tool.pictures.size(upright);
@@ -78,6 +79,11 @@ LayoutBasis CurrentLayoutBasis(const Tool& tool) {
 void ShowPicture(Tool& tool, bool draw) {
   if (!tool.state.PictureFiles.holds(tool.state.CurrentIndex)) return;
   layOut(tool, draw, true);
+}
+
+void CheckListThumbnailOnShow(Tool& tool) {
+  if (tool.state.PictureFiles.holds(tool.state.CurrentIndex))
+    checkListThumbnail(tool, tool.state.PictureFiles.at(tool.state.CurrentIndex));
 }
 
 void ClearPrintResolution(Tool& tool) {

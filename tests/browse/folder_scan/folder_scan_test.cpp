@@ -1,4 +1,5 @@
 #include "browse/folder_scan.h"
+#include "browse/thumbnail.h"
 #include "render/show_picture.h"
 
 #include "platform/files/file_io.h"
@@ -449,19 +450,23 @@ class FolderScanTest : public QObject {
     QTest::addColumn<QString>("thumbnail");
     QTest::addColumn<int>("orientation");
     QTest::addColumn<bool>("replaced");
-    QTest::newRow("camera's own") << "own" << 1 << false;
-    QTest::newRow("camera's own, no orientation") << "own" << 0 << false;
-    QTest::newRow("camera's own, turned clockwise") << "own" << 6 << false;
-    QTest::newRow("camera's own, turned anticlockwise") << "own" << 8 << false;
-    QTest::newRow("left turned 180 degrees") << "half turn" << 1 << true;
-    QTest::newRow("made before an edit") << "edited" << 1 << true;
-    QTest::newRow("of another picture") << "other" << 6 << true;
+    QTest::addColumn<bool>("shownFirst");  // shown before its thumbnail came in
+    QTest::newRow("camera's own") << "own" << 1 << false << false;
+    QTest::newRow("camera's own, no orientation") << "own" << 0 << false << false;
+    QTest::newRow("camera's own, turned clockwise") << "own" << 6 << false << false;
+    QTest::newRow("camera's own, turned anticlockwise") << "own" << 8 << false << false;
+    QTest::newRow("camera's own, shown first") << "own" << 6 << false << true;
+    QTest::newRow("left turned 180 degrees") << "half turn" << 1 << true << false;
+    QTest::newRow("left turned 180 degrees, shown first") << "half turn" << 1 << true << true;
+    QTest::newRow("made before an edit") << "edited" << 1 << true << false;
+    QTest::newRow("of another picture") << "other" << 6 << true << false;
   }
 
   void staleExifThumbnailIsReplacedOnceShown() {
     QFETCH(QString, thumbnail);
     QFETCH(int, orientation);
     QFETCH(bool, replaced);
+    QFETCH(bool, shownFirst);
     const Quadrants colours{Qt::red, Qt::green, Qt::blue, Qt::white};
     QImage picture = yyf::testing::quadrantImage(QSize(1200, 900), colours);
     for (int y = 0; y < picture.height(); ++y)
@@ -489,20 +494,35 @@ class FolderScanTest : public QObject {
     const ScopedEnv cacheHomeEnv("XDG_CACHE_HOME", QFile::encodeName(cacheHome.path()));
     f.w().show();
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-    scan(f, dir.path());
     FileListView& list = *f.w().超级列表框_文件;
-    const QImage before = iconOf(list, 0);
     const ThumbnailCache cache(cacheHome.path() + "/thumbnails");
     const QString cached =
         cache.pathFor(ThumbnailCache::describe(path), ThumbnailCache::Kind::Normal);
-    QVERIFY(!QFile::exists(cached));  // an EXIF thumbnail is not cached
-
-    list.scrollToItem(list.item(0));
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
-                      list.visualItemRect(list.item(0)).center());
-    QCOMPARE(f.state().PictureFiles.count(), 1);
+    const QImage exifDrawn = [&] {
+      // As the scan draws it, into a cache of its own.
+      const ThumbnailRequest request{path, f.w().画板_缩略图->size(),
+                                     f.w().画板_缩略图->background(), 1,
+                                     cacheHome.path() + "/elsewhere"};
+      return makeThumbnail(request).convertToFormat(QImage::Format_ARGB32).copy(0, 0, 80, 80);
+    }();
+    if (shownFirst) {
+      // Shown from the list the scan has just made, before any thumbnail is in.
+      f.w().目录框1->writeCurrentDirectory(dir.path());
+      ScanFolder(f.tool);
+      list.item(0)->setSelected(true);
+      QCOMPARE(f.state().PictureFiles.count(), 1);
+      QVERIFY(waitForScan(f.w()));
+    } else {
+      scan(f, dir.path());
+      QCOMPARE(iconOf(list, 0), exifDrawn);
+      QVERIFY(!QFile::exists(cached));  // an EXIF thumbnail is not cached
+      list.scrollToItem(list.item(0));
+      QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                        list.visualItemRect(list.item(0)).center());
+      QCOMPARE(f.state().PictureFiles.count(), 1);
+    }
     const QImage after = iconOf(list, 0);
-    QCOMPARE(after != before, replaced);
+    QCOMPARE(after != exifDrawn, replaced);
     QCOMPARE(QFile::exists(cached), replaced);
     // Whatever it shows now is the picture, upright: red where the upright
     // picture's top-left quarter lies.
