@@ -6,13 +6,12 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  static QCoreApplication app(*argc, *argv);  // GIF comes from a plugin
+  static QCoreApplication app(*argc, *argv);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArrayView bytes(data, qsizetype(size));
-  yyf::decodeWithQt(bytes, "gif");
   yyf::decodeWithQt(bytes, "bmp");
   return 0;
 }

@@ -1,5 +1,5 @@
 // Writes small valid pictures of every variant as starting corpora:
-// fuzz_seeds <dir> makes <dir>/jpeg, png, qt_readers and header.
+// fuzz_seeds <dir> makes <dir>/jpeg, png, gif, qt_readers and header.
 
 #include "colour_fixtures.h"
 #include "picture_fixtures.h"
@@ -14,7 +14,7 @@ using namespace yyf::testing;
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   const QDir root(QString::fromLocal8Bit(argv[1]));
-  for (const char* d : {"jpeg", "png", "qt_readers", "header"}) root.mkpath(d);
+  for (const char* d : {"jpeg", "png", "gif", "qt_readers", "header"}) root.mkpath(d);
   const Quadrants colours{Qt::red, Qt::green, Qt::blue, Qt::white};
   const QImage image = quadrantImage(QSize(24, 16), colours);
   int n = 0;
@@ -31,15 +31,16 @@ int main(int argc, char** argv) {
     for (bool interlaced : {false, true}) put("png", pngBytes(image, {type, 8, interlaced, true}));
   put("png", pngBytes(image, {PNG_COLOR_TYPE_GRAY, 2, false, false}));
   put("png", pngBytes(image, {PNG_COLOR_TYPE_RGB, 16, false, true}));
-  put("qt_readers", gifBytes({image, image.mirrored()}, 1));
+  put("gif", gifBytes({image, image.mirrored()}, 1));
+  put("gif", withGifScreen(gifBytes({image}), 400, 300));
   for (int bits : {1, 4, 8, 16, 24, 32}) put("qt_readers", bmpBytes(image, bits, bits == 8));
   // Colours described: an ICC profile in APP2 or iCCP, EXIF's Adobe RGB, a gamma.
   const QByteArray adobe = adobeRgbTestProfile();
   JpegOptions tagged{JpegKind::Colour, 80};
   tagged.iccProfile = adobe;
   put("jpeg", jpegBytes(image, tagged));
-  put("jpeg", withSegments(jpegBytes(image), iccSegment(adobe.left(300), 2, 2) +
-                                                 iccSegment(adobe.mid(300), 1, 2)));
+  put("jpeg", withSegments(jpegBytes(image),
+                           iccSegment(adobe.left(300), 2, 2) + iccSegment(adobe.mid(300), 1, 2)));
   put("jpeg", withExif(jpegBytes(image), {}, 0, 65535, "R03"));
   PngOptions iccp{PNG_COLOR_TYPE_RGB, 8};
   iccp.iccProfile = adobe;
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
   // Files that claim far more than they hold.
   put("jpeg", progressiveWithScans(200, QSize(64, 64)));
   put("png", lyingPngChunk());
-  put("qt_readers", gifWithScreen(60000, 20000));
-  put("qt_readers", gifWithScreen(300, 0));
+  put("gif", gifWithScreen(60000, 20000));
+  put("gif", gifWithScreen(300, 0));
   return 0;
 }

@@ -16,11 +16,15 @@
 //   bench_browse --open <folder> <count> <t0-ns>  process start (t0) to the window shown with
 //                                          the first count pictures of the folder given on the
 //                                          command line (0: the folder itself)
+//   bench_browse --exif-check <folder>     every picture shown whose thumbnail came from its
+//                                          EXIF thumbnail: how many the check against the
+//                                          preview's decode replaced, and what it adds to showing
 
 #include "app/command_line.h"
 #include "app/event_table.h"
 #include "app/life_cycle.h"
 #include "browse/folder_scan.h"
+#include "browse/thumbnail.h"
 #include "platform/pictures/picture_decoder.h"
 #include "render/show_picture.h"
 
@@ -249,6 +253,40 @@ int select(const QString& folder, int runs) {
   return 0;
 }
 
+// Each picture whose list thumbnail is its EXIF thumbnail, shown as a click shows it: the check
+// of that thumbnail against the preview's decode runs once. Then the same picture shown again,
+// alternately with the check and without, which tells what the check adds to showing it. At most
+// this many pictures, which covers a card corpus's distinct files:
+constexpr int kMostChecked = 300;
+int exifCheck(const QString& folder) {
+  QTemporaryDir cache;
+  qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+  Bench b(folder);
+  b.setA4(true, true);
+  scanToTheEnd(b);
+  FolderScanState& scan = b.tool.state.Scan;
+  const FileListView& list = *b.window->超级列表框_文件;
+  int checked = 0;
+  int replaced = 0;
+  std::vector<double> with, without;
+  for (int k = 0;
+       k < list.count() && k < int(scan.FromExifThumbnail.size()) && checked < kMostChecked; ++k) {
+    if (!scan.FromExifThumbnail[size_t(k)]) continue;
+    const QImage before = list.iconList().at(k);
+    b.select({k});
+    ++checked;
+    if (list.iconList().at(k) != before) ++replaced;
+    for (int run = 0; run < 3; ++run) {
+      with.push_back(medianMs(
+          1, [&] { scan.FromExifThumbnail[size_t(k)] = true; }, [&] { ShowPicture(b.tool); }));
+      without.push_back(medianMs(1, [&] { ShowPicture(b.tool); }));
+    }
+  }
+  std::printf("checked %d replaced %d with_ms %.3f without_ms %.3f\n", checked, replaced,
+              median(with), median(without));
+  return 0;
+}
+
 // "key value key value ..." as a child prints it.
 QHash<QByteArray, double> fields(const QByteArray& output) {
   QHash<QByteArray, double> values;
@@ -341,6 +379,13 @@ int compareAll(const QString& self, const QString& folder) {
           Aim::info("1.0 = no cost of its own"));
   compare("scan, all cores", scanAll, "vipsthumbnail -s 80, one call", vipsMs, "ms",
           Aim::atMost(0.3));
+  // The floor of the first 50: every core busy from the start, each file at the one-core scan's
+  // time per file.
+  const int first = int(std::min<qsizetype>(50, files.size()));
+  const double perFileMs = scanOne / double(files.size());
+  compare(QStringLiteral("first %1 thumbnails, all cores").arg(first), all.value("first50_ms"),
+          QStringLiteral("ceil(%1 / %2) x one-core time per file").arg(first).arg(cores),
+          double((first + cores - 1) / cores) * perFileMs, "ms", Aim::atMost(1.3));
   figure("peak memory of the scan", peakKb / 1024.0, "MB", Aim::below(200));
   figure("  the same process on an empty folder", baseKb / 1024.0, "MB", Aim::info());
   compare("extend a 20-picture selection by one", selection.value("extend_ms"),
@@ -410,6 +455,8 @@ int compareScale(const QString& self, const QString& withExif, const QString& wi
   QTemporaryDir cache;
   const QHash<QByteArray, double> first = fields(scanChild(without, cache.path()).output);
   const QHash<QByteArray, double> warm = fields(scanChild(without, cache.path()).output);
+  const QHash<QByteArray, double> check =
+      fields(child({self, QStringLiteral("--exif-check"), withExif}).output);
   const ChildResult manyRun = scanChild(many);
   const QHash<QByteArray, double> held = fields(manyRun.output);
   if (failed) return 1;
@@ -437,6 +484,13 @@ int compareScale(const QString& self, const QString& withExif, const QString& wi
   figure("longest event-loop stall, decoding scan", plain.value("stall_ms"), "ms", Aim::atMost(50));
   figure("peak memory, decoding scan", plainRun.peakKb / 1024.0, "MB", Aim::below(200));
   figure("peak memory, EXIF scan", exifRun.peakKb / 1024.0, "MB", Aim::below(200));
+  figure(QStringLiteral("EXIF thumbnails replaced when shown, of %1 checked")
+             .arg(check.value("checked")),
+         check.value("replaced"), "", Aim::atMost(0));
+  figure("showing a picture: what the EXIF thumbnail check adds",
+         check.value("with_ms") - check.value("without_ms"), "ms", Aim::atMost(1));
+  compare("  showing it with the check", check.value("with_ms"), "without",
+          check.value("without_ms"), "ms", Aim::info());
   figure(QStringLiteral("held after scanning %1 files").arg(manyCount),
          held.value("held_kb") / 1024.0, "MB", Aim::below(150));
   return 0;
@@ -510,6 +564,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc == 5 && QByteArray(argv[1]) == "--open")
     return openGiven(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atof(argv[4]));
+  if (argc == 3 && QByteArray(argv[1]) == "--exif-check")
+    return exifCheck(QString::fromLocal8Bit(argv[2]));
   if (argc != 4 && argc != 5) {
     std::fprintf(stderr, "usage: bench_browse <folder> | --scale <with-exif> <without> <many>\n");
     return 2;

@@ -27,6 +27,8 @@
 
 #include <unistd.h>
 
+#include <gif_lib.h>
+
 using namespace yyf;
 using namespace yyf::bench;
 
@@ -45,6 +47,30 @@ void makeThumbnails(const QStringList& files) {
   QtConcurrent::blockingMap(files, [&](const QString& path) {
     makeThumbnail(ThumbnailRequest{path, kPanel, Qt::white, 1, cache.path()});
   });
+}
+
+int appendTo(GifFileType* gif, const GifByteType* data, int length) {
+  static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(data), length);
+  return length;
+}
+
+// A GIF as an encoder writes it: a logical screen of the given size holding one frame of one
+// colour at its top-left corner, which LZW packs into a few hundred bytes.
+QByteArray gifOfScreen(QSize screen, QSize frame) {
+  QByteArray out;
+  int error = 0;
+  GifFileType* gif = EGifOpen(&out, appendTo, &error);
+  if (!gif) return {};
+  GifColorType colours[2] = {{200, 40, 40}, {0, 0, 0}};
+  ColorMapObject* map = GifMakeMapObject(2, colours);
+  bool ok = EGifPutScreenDesc(gif, screen.width(), screen.height(), 1, 0, map) == GIF_OK &&
+            EGifPutImageDesc(gif, 0, 0, frame.width(), frame.height(), false, nullptr) == GIF_OK;
+  std::vector<GifPixelType> line(size_t(frame.width()), 0);
+  for (int y = 0; ok && y < frame.height(); ++y)
+    ok = EGifPutLine(gif, line.data(), frame.width()) == GIF_OK;
+  GifFreeMapObject(map);
+  if (EGifCloseFile(gif, &error) != GIF_OK) ok = false;
+  return ok ? out : QByteArray();
 }
 
 bool writeBytes(const QString& path, const QByteArray& bytes) {
@@ -124,7 +150,8 @@ bool colourFigures(int runs) {
     const auto start = std::chrono::steady_clock::now();
     work();
     times.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
     if (cpu) cpu->push_back(processCpuMs() - cpuStart);
   };
   for (int i = 0; i < runs; ++i) {
@@ -206,6 +233,31 @@ int main(int argc, char** argv) {
     compare(QString::number(kEach) + " " + c.what, t,
             QStringLiteral("%1 honest 640 x 480 JPEGs").arg(kEach), honest, "s", Aim::atMost(3));
   }
+  // GIFs whose logical screen is far larger than their one frame, with the lying PNGs, against
+  // as many honest small photos; and the peak memory of their thumbnails.
+  QStringList honest128 = honestFiles;
+  for (int i = kEach; i < 2 * kEach; ++i) {
+    const QString path = dir.filePath(QStringLiteral("honest_%1.jpg").arg(i, 3, 10, QChar('0')));
+    if (!writeJpeg(path, photoLike(QSize(640, 480), quint32(i + 1)))) return 1;
+    honest128 << path;
+  }
+  const QByteArray bandGif = gifOfScreen(QSize(12000, 16000), QSize(12000, 200));
+  if (bandGif.isEmpty()) return 1;
+  const QStringList screenGifs = writeCopies(dir, QStringLiteral("band.gif"), bandGif);
+  if (screenGifs.isEmpty()) return 1;
+  const QStringList lying = screenGifs + crafted[0].files;
+  compare(QStringLiteral("%1 GIFs of a 12,000 x 16,000 screen, one 12,000 x 200 frame (%2 bytes), "
+                         "and %1 lying PNGs")
+              .arg(kEach)
+              .arg(bandGif.size()),
+          scan(lying), QStringLiteral("%1 honest 640 x 480 JPEGs").arg(2 * kEach), scan(honest128),
+          "s", Aim::atMost(3));
+  const ChildResult lyingMemory = runChild(
+      QStringList{app.applicationFilePath(), QStringLiteral("--memory")} + lying, kCaptureOutput);
+  if (!lyingMemory.ok) return 1;
+  figure("  peak RSS of their thumbnails", lyingMemory.output.trimmed().toLong() / 1024.0, "MB",
+         Aim::below(200));
+
   // The last of them against honest progressive files of the size it claims.
   const QStringList sameSize = writeCopies(
       dir, QStringLiteral("honest_progressive.jpg"),

@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QSet>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent>
@@ -36,6 +37,13 @@ QString stampLine(const PictureFile& file) {
       .arg(file.format == PictureFile::Format::Png ? QStringLiteral("png")
            : file.format == PictureFile::Format::Camera
                ? QStringLiteral("camera96-%1").arg(file.orientation)
+           : file.format == PictureFile::Format::Card
+               ? QStringLiteral("card2-%1-%2-%3%4%5")
+                     .arg(file.quality)
+                     .arg(file.orientation)
+                     .arg(file.sampling422 ? "422" : "420")
+                     .arg(file.progressive ? "-progressive" : "")
+                     .arg(file.exifThumbnail ? "-thumbnail" : "")
                : QStringLiteral("jpeg90"));
 }
 
@@ -112,7 +120,7 @@ namespace {
 
 // A little-endian TIFF structure of IFD0 (make, model, date, orientation, pointers to the EXIF
 // and GPS IFDs), an EXIF IFD with a maker note and a GPS IFD with a position.
-QByteArray exifBlock(int orientation) {
+QByteArray exifBlock(int orientation, const QByteArray& thumbnail = {}) {
   QByteArray tiff("II*\0\x08\0\0\0", 8);
   auto u16 = [](QByteArray& b, quint16 v) { b.append(char(v & 0xFF)).append(char(v >> 8)); };
   auto u32 = [&](QByteArray& b, quint32 v) {
@@ -155,6 +163,9 @@ QByteArray exifBlock(int orientation) {
     at[t] = offset;
     offset += 2 + 12 * quint32(tables[t].size()) + 4;
   }
+  // IFD1, the thumbnail's: its offset and length, the JPEG after all values.
+  const quint32 ifd1At = offset;
+  if (!thumbnail.isEmpty()) offset += 2 + 12 * 2 + 4;
   const quint32 valuesAt = offset;
   tables[0][4].data.clear();
   u32(tables[0][4].data, at[1]);
@@ -176,15 +187,57 @@ QByteArray exifBlock(int orientation) {
         if (tail.size() % 2) tail.append('\0');
       }
     }
-    u32(ifd, 0);
+    u32(ifd, t == 0 && !thumbnail.isEmpty() ? ifd1At : 0);
     tiff.append(ifd);
   }
+  if (!thumbnail.isEmpty()) {
+    QByteArray ifd1;
+    u16(ifd1, 2);
+    const quint32 thumbnailAt = valuesAt + quint32(tail.size());
+    for (const auto& [tag, value] :
+         {std::pair<quint16, quint32>{0x0201, thumbnailAt},
+          std::pair<quint16, quint32>{0x0202, quint32(thumbnail.size())}}) {
+      u16(ifd1, tag);
+      u16(ifd1, 4);
+      u32(ifd1, 1);
+      u32(ifd1, value);
+    }
+    u32(ifd1, 0);
+    tiff.append(ifd1);
+  }
   tiff.append(tail);
+  tiff.append(thumbnail);
   return QByteArray("Exif\0\0", 6) + tiff;
+}
+
+struct Encoding {
+  int quality = 90;
+  bool progressive = false;
+  bool sampling422 = false;  // else 4:2:0
+  QByteArray exif;           // APP1 payload; empty = none
+};
+
+bool compressJpeg(const QString& path, const QImage& image, const Encoding& encoding);
+
+QByteArray jpegInMemory(const QImage& image, int quality) {
+  QTemporaryFile file;
+  if (!file.open()) return {};
+  file.close();
+  if (!compressJpeg(file.fileName(), image, {quality})) return {};
+  QFile read(file.fileName());
+  return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
 }
 
 bool compressJpeg(const QString& path, const QImage& image, int quality, bool progressive,
                   int orientation = 0) {
+  Encoding encoding{quality, progressive, orientation > 0};
+  if (orientation > 0) encoding.exif = exifBlock(orientation);
+  return compressJpeg(path, image, encoding);
+}
+
+bool compressJpeg(const QString& path, const QImage& image, const Encoding& encoding) {
+  const int quality = encoding.quality;
+  const bool progressive = encoding.progressive;
   const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
   FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
   if (!file) return false;
@@ -200,13 +253,13 @@ bool compressJpeg(const QString& path, const QImage& image, int quality, bool pr
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
   if (progressive) jpeg_simple_progression(&cinfo);
-  if (orientation > 0) {
-    cinfo.comp_info[0].h_samp_factor = 2;  // 4:2:2, as cameras write
+  if (encoding.sampling422) {
+    cinfo.comp_info[0].h_samp_factor = 2;  // 4:2:2, as many cameras write
     cinfo.comp_info[0].v_samp_factor = 1;
   }
   jpeg_start_compress(&cinfo, TRUE);
-  if (orientation > 0) {
-    const QByteArray exif = exifBlock(orientation);
+  if (!encoding.exif.isEmpty()) {
+    const QByteArray& exif = encoding.exif;
     jpeg_write_marker(&cinfo, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(exif.constData()),
                       unsigned(exif.size()));
   }
@@ -240,6 +293,19 @@ bool writeCameraJpeg(const QString& path, const QImage& image, int orientation) 
   return compressJpeg(path, image, 96, false, std::max(1, orientation));
 }
 
+bool writeCardJpeg(const QString& path, const QImage& image, const PictureFile& file) {
+  // A camera's thumbnail: 160 pixels on the long side, of the picture's shape, stored as the
+  // picture is, quality 80.
+  const QByteArray thumbnail =
+      file.exifThumbnail
+          ? jpegInMemory(image.scaled(160, 160, Qt::KeepAspectRatio, Qt::SmoothTransformation), 80)
+          : QByteArray();
+  if (file.exifThumbnail && thumbnail.isEmpty()) return false;
+  return compressJpeg(path, image,
+                      {file.quality, file.progressive, file.sampling422,
+                       exifBlock(std::max(1, file.orientation), thumbnail)});
+}
+
 bool writePng(const QString& path, const QImage& image) {
   return image.convertToFormat(QImage::Format_RGB888).save(path, "PNG");
 }
@@ -271,6 +337,8 @@ bool makePictures(const QString& path, const QList<PictureFile>& files) {
         const bool ok = file.format == PictureFile::Format::Png ? writePng(part, image)
                         : file.format == PictureFile::Format::Camera
                             ? writeCameraJpeg(part, image, file.orientation)
+                        : file.format == PictureFile::Format::Card
+                            ? writeCardJpeg(part, image, file)
                             : writeJpeg(part, image);
         QFile::remove(target);
         return ok && QFile::rename(part, target);

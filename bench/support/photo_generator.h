@@ -26,13 +26,22 @@ bool writePng(const QString& path, const QImage& image);
 bool writeCameraJpeg(const QString& path, const QImage& image, int orientation);
 
 struct PictureFile {
-  enum class Format { Jpeg, Png, Camera };
+  enum class Format { Jpeg, Png, Camera, Card };
   QString name;
   QSize size;  // as stored
   quint32 seed = 1;
   Format format = Format::Jpeg;
-  int orientation = 1;  // EXIF, for Camera
+  int orientation = 1;  // EXIF, for Camera and Card
+  // Card: as a memory card holds them, an EXIF block (make, model, date, GPS, the orientation)
+  // always, the rest as given.
+  int quality = 92;
+  bool sampling422 = false;  // else 4:2:0
+  bool progressive = false;
+  bool exifThumbnail = false;  // 160 x 120, in the EXIF block's IFD1
 };
+
+// A card's photo, as PictureFile describes it.
+bool writeCardJpeg(const QString& path, const QImage& image, const PictureFile& file);
 
 // Writes the files that dir lacks, or that an older generator made, on a few cores. A file
 // appears whole or not at all, so an interrupted run leaves nothing half-written to reuse.

@@ -5,6 +5,7 @@
 #include "core/tool.h"
 #include "platform/files/file_search.h"
 #include "platform/thumbnails/thumbnail_cache.h"
+#include "render/show_picture.h"
 
 #include <QHash>
 #include <QSet>
@@ -89,7 +90,10 @@ void OnThumbnailMade(Tool& tool, uint64_t generation, int slot, uint32_t version
   --scan.InFlight;
   // Nor one of a file that changed while it was being made.
   if (version == scan.Version[size_t(slot)]) {
+    const bool fromExif = madeFromExifThumbnail(image);
+    scan.FromExifThumbnail[size_t(slot)] = fromExif;
     tool.window.超级列表框_文件->fillImage(slot, image);
+    if (fromExif) CheckListThumbnailOnShow(tool);
     countMade(tool, size_t(slot));
   }
   requestThumbnails(tool);
@@ -102,6 +106,7 @@ void addSlot(FolderScanState& scan, const QString& path) {
   scan.Made.push_back(false);
   scan.TrustCache.push_back(true);
   scan.Version.push_back(0);
+  scan.FromExifThumbnail.push_back(false);
 }
 
 // The slot's thumbnail is made again, from the file as it is now; what is
@@ -164,6 +169,7 @@ void forgetScan(FolderScanState& scan) {
   scan.Made.clear();
   scan.TrustCache.clear();
   scan.Version.clear();
+  scan.FromExifThumbnail.clear();
   scan.NextInOrder = 0;
   scan.InFlight = 0;
   scan.Done = 0;

@@ -1,5 +1,7 @@
 #include "browse/thumbnail.h"
 
+#include "core/main_window.h"
+#include "core/tool.h"
 #include "platform/files/file_io.h"
 #include "platform/pictures/picture_decoder.h"
 #include "platform/pictures/picture_format.h"
@@ -18,9 +20,14 @@ namespace yyf {
 namespace {
 
 // Thumbnails are made side by side only while what they hold at once fits in
-// this budget: a folder of large scans must not decode one per core. A file
+// this budget: a folder of large scans must not decode one per core. With the
+// process's own 40 MB it keeps a scan under 200 MB; a progressive 24 MP photo
+// holds 4 to 16 MiB, so a folder of them still runs on a dozen cores. A file
 // beyond the whole budget waits for the others and is made alone.
-constexpr int kParallelBudgetMiB = 100;
+constexpr int kParallelBudgetMiB = 160;
+
+// Set on an image drawn from a JPEG's EXIF thumbnail.
+const QString kFromExifThumbnail = QStringLiteral("yyf-from-exif-thumbnail");
 
 QSemaphore& decodeBudget() {
   static QSemaphore budget(kParallelBudgetMiB);
@@ -143,8 +150,11 @@ QImage makeThumbnail(const ThumbnailRequest& request) {
   if (header.format == PictureFormat::Jpeg) {
     const QImage embedded = exifThumbnail(header.jpeg.exif, header.jpeg.colours);
     if (!embedded.isNull() && sameShape(embedded.size(), header.size) &&
-        embedded.width() * 10 >= device.width() * 9)
-      return renderPicture(embedded, header.size, panel, request.background, ratio);
+        embedded.width() * 10 >= device.width() * 9) {
+      QImage drawn = renderPicture(embedded, header.size, panel, request.background, ratio);
+      drawn.setText(kFromExifThumbnail, QStringLiteral("1"));
+      return drawn;
+    }
   }
 
   const QSize target = decodeTarget(header.size, device, ThumbnailCache::edge(kind));
@@ -163,6 +173,34 @@ QImage makeThumbnail(const ThumbnailRequest& request) {
   if (!request.path.startsWith(request.cacheRoot + QLatin1Char('/')))
     cache.store(source, kind, picture, header.size);
   return renderPicture(picture, header.size, panel, request.background, ratio);
+}
+
+bool madeFromExifThumbnail(const QImage& thumbnail) {
+  return !thumbnail.text(kFromExifThumbnail).isEmpty();
+}
+
+void CheckShownThumbnail(Tool& tool, const QString& path, const QImage& upright,
+                         QSize pictureSize) {
+  FolderScanState& scan = tool.state.Scan;
+  if (upright.isNull() || pictureSize.isEmpty()) return;
+  FileListView& list = *tool.window.超级列表框_文件;
+  for (int k = 0; k < int(scan.FromExifThumbnail.size()); ++k) {
+    if (!scan.FromExifThumbnail[k] || scan.Paths[k] != path) continue;
+    scan.FromExifThumbnail[k] = false;
+    const QImage icon = list.iconList().at(k);
+    const qreal ratio = icon.devicePixelRatio();
+    const QRect place = fitPicture(scan.Panel, pictureSize);
+    const QRect drawn =
+        QRect(place.topLeft() * ratio, place.size() * ratio) & QRect(QPoint(0, 0), icon.size());
+    if (drawn.isEmpty() || showsSamePicture(icon.copy(drawn), upright)) return;
+    list.fillImage(k, renderPicture(upright, pictureSize, scan.Panel, scan.Background, ratio));
+    const ThumbnailCache cache(scan.CacheRoot);
+    if (!path.startsWith(scan.CacheRoot + QLatin1Char('/')))
+      cache.store(ThumbnailCache::describe(path),
+                  ratio > 1 ? ThumbnailCache::Kind::Large : ThumbnailCache::Kind::Normal, upright,
+                  pictureSize);
+    return;
+  }
 }
 
 }  // namespace yyf

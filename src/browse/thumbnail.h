@@ -39,4 +39,17 @@ struct ThumbnailRequest {
 // Touches no widget.
 QImage makeThumbnail(const ThumbnailRequest& request);
 
+// Whether makeThumbnail drew this image from the file's EXIF thumbnail.
+bool madeFromExifThumbnail(const QImage& thumbnail);
+
+struct Tool;
+
+// The picture at path is on show, upright, as decoded for the preview
+// (pictureSize: the whole picture's size). When the list's thumbnail of it
+// came from its EXIF thumbnail and shows something else (a thumbnail left
+// turned 180°, made before an edit, of another picture), it is replaced in
+// the list and in the shared cache by one made from that decode. Each item
+// is checked the first time it is shown; nothing is read from the file.
+void CheckShownThumbnail(Tool& tool, const QString& path, const QImage& upright, QSize pictureSize);
+
 }  // namespace yyf

@@ -30,6 +30,9 @@ struct FolderScanState {
   int InFlight = 0;
   int Done = 0;            // slots with their first thumbnail
   bool Reporting = false;  // the scan's progress is still being told
+  // The slot shows its file's EXIF thumbnail, not yet checked against the
+  // picture; kept after the scan, for as long as the list.
+  std::vector<bool> FromExifThumbnail;
   // What every thumbnail of this scan is made for.
   QSize Panel;
   QColor Background;

@@ -10,10 +10,11 @@
 namespace yyf {
 
 // Holds a multi-scan JPEG's whole-picture coefficient arrays in place of
-// libjpeg's memory manager. A component whose output reads nothing but its
-// blocks' DC terms (libjpeg's 1 × 1 inverse DCT, as in a 1/8 decode) keeps
-// one term per block instead of 64: for a progressive photo decoded to a
-// thumbnail that is most of what the decode would hold.
+// libjpeg's memory manager, keeping of each block only the terms its
+// component's inverse DCT reads: at 1/8 scale the luminance's 1 × 1 inverse
+// DCT reads the DC term alone, and a subsampled colour component's 2 × 2 one
+// reads the 25 terms of rows and columns 0, 1, 3, 5 and 7. For a progressive
+// photo decoded to a thumbnail that is most of what the decode would hold.
 class JpegCoefficients {
  public:
   JpegCoefficients();
@@ -26,8 +27,8 @@ class JpegCoefficients {
   void install(j_decompress_ptr cinfo);
 
   // The bytes this keeps for a component of blocksPerRow × rows blocks (as
-  // libjpeg pads them) when its output reads the DC terms only, or all.
-  static int64_t bytesFor(int64_t blocksPerRow, int64_t rows, int vSampling, bool dcOnly);
+  // libjpeg pads them) whose output has an inverse DCT of dctSize × dctSize.
+  static int64_t bytesFor(int64_t blocksPerRow, int64_t rows, int vSampling, int dctSize);
 
   // Whether a component's output reads its blocks' DC terms alone: libjpeg's
   // 1 × 1 inverse DCT reads nothing else.

@@ -472,8 +472,8 @@ qint64 jpegDecodeBytes(const JpegLayout& layout, QSize atLeast) {
     while (dct < 8 && (maxH * num) % (h * dct * 2) == 0 && (maxV * num) % (v * dct * 2) == 0)
       dct *= 2;
     if (layout.multiScan)
-      bytes += JpegCoefficients::bytesFor(roundUp(widthInBlocks, h), roundUp(heightInBlocks, v), v,
-                                          dct == 1);
+      bytes +=
+          JpegCoefficients::bytesFor(roundUp(widthInBlocks, h), roundUp(heightInBlocks, v), v, dct);
     // Row groups of decoded samples, with context rows above and below.
     bytes += widthInBlocks * dct * ((int64_t(v) * dct * (num + 2) + num - 1) / num);
     // The upsampler's rows at output width.

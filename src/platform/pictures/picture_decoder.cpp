@@ -2,6 +2,7 @@
 
 #include "platform/files/file_io.h"
 #include "platform/pictures/colour_conversion.h"
+#include "platform/pictures/gif_decoder.h"
 #include "platform/pictures/jpeg_decoder.h"
 #include "platform/pictures/picture_format.h"
 #include "platform/pictures/png_decoder.h"
@@ -19,18 +20,13 @@ namespace yyf {
 namespace {
 
 constexpr qsizetype kMagicBytes = 8;
-// GIF and BMP keep their size in the first bytes; a GIF's first frame (which
-// Qt needs to see) normally follows within this many.
+// A BMP keeps its size in the first bytes.
 constexpr qint64 kQtHeaderPrefix = 64 * 1024;
 // Bits per pixel in a BMP's info header.
 constexpr qsizetype kBmpBitsAt = 28;
 constexpr int kLargeBuffer = 1024 * 1024;
 // zlib's state and window, the readers' objects, the scaler's tables.
 constexpr qint64 kLibraryWork = 256 * 1024;
-
-const char* qtFormatName(PictureFormat format) {
-  return format == PictureFormat::Gif ? "gif" : "bmp";
-}
 
 // What a picture decoded whole is reduced to: the size covering atLeast,
 // when the picture is at least twice as large.
@@ -62,15 +58,15 @@ QImage decodePngToCover(QByteArrayView bytes, QSize atLeast) {
   return image;
 }
 
-QSize readQtFormatSize(QIODevice& device, PictureFormat format) {
+QSize readBmpSize(QIODevice& device) {
   const qint64 start = device.pos();
   QByteArray prefix = device.peek(kQtHeaderPrefix);
   QBuffer buffer(&prefix);
   buffer.open(QIODevice::ReadOnly);
-  const QSize size = readSizeWithQt(buffer, qtFormatName(format));
+  const QSize size = readSizeWithQt(buffer, "bmp");
   if (!size.isEmpty() || prefix.size() < kQtHeaderPrefix) return size;
   device.seek(start);
-  return readSizeWithQt(device, qtFormatName(format));
+  return readSizeWithQt(device, "bmp");
 }
 
 int fileSide(const QString& path, int (QSize::*side)() const) {
@@ -102,8 +98,9 @@ QImage decodePicture(QByteArrayView bytes, QSize atLeast, const PictureHeader& h
     case PictureFormat::Png:
       return decodePngToCover(bytes, atLeast);
     case PictureFormat::Gif:
+      return decodeGif(bytes, reducedSize(header.size, atLeast));
     case PictureFormat::Bmp:
-      return reduceToCover(decodeWithQt(bytes, qtFormatName(header.format)), atLeast);
+      return reduceToCover(decodeWithQt(bytes, "bmp"), atLeast);
     case PictureFormat::Unknown:
       break;
   }
@@ -136,6 +133,7 @@ QSize readPictureSize(const QByteArray& bytes) {
 qint64 PictureHeader::decodeBytes(QSize atLeast) const {
   if (size.isEmpty()) return 0;
   if (format == PictureFormat::Jpeg) return jpegDecodeBytes(jpeg, atLeast);
+  if (format == PictureFormat::Gif) return gifDecodeBytes(gif, reducedSize(size, atLeast));
   // The other formats decode whole, then are reduced.
   const qint64 full = qint64(size.width()) * size.height() * 4;
   const QSize reduced = reducedSize(size, atLeast);
@@ -169,15 +167,16 @@ PictureHeader readPictureHeader(QIODevice& device) {
       break;
     }
     case PictureFormat::Gif:
-      header.size = readQtFormatSize(device, header.format);
-      header.alpha = true;  // transparency is told only by the frame
+      header.gif = readGifLayout(device);
+      header.size = header.gif.screen;
+      header.alpha = header.gif.transparent;
       break;
     case PictureFormat::Bmp: {
       const QByteArray head = device.peek(kBmpBitsAt + 2);
       const int bits = head.size() < kBmpBitsAt + 2
                            ? 0
                            : qFromLittleEndian<quint16>(head.constData() + kBmpBitsAt);
-      header.size = readQtFormatSize(device, header.format);
+      header.size = readBmpSize(device);
       header.alpha = bits == 32;
       header.palette = bits <= 8;
       break;

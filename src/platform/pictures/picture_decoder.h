@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "platform/pictures/colour_conversion.h"
+#include "platform/pictures/gif_decoder.h"
 #include "platform/pictures/jpeg_decoder.h"
 #include "platform/pictures/picture_format.h"
 
@@ -20,8 +21,9 @@ struct PictureHeader {
                // always the size a full decode gives
   // A reduction of a picture with alpha first makes a premultiplied copy.
   bool alpha = false;
-  bool palette = false;  // BMP: read at 8 bits per pixel or fewer, then converted
-  JpegLayout jpeg;       // JPEG only
+  bool palette = false;     // BMP: read at 8 bits per pixel or fewer, then converted
+  JpegLayout jpeg;          // JPEG only
+  GifLayout gif;            // GIF only
   ColourSource pngColours;  // PNG only: what its chunks say of its colours
 
   // The memory a decode covering atLeast (empty = full size) takes at its
@@ -37,8 +39,9 @@ PictureHeader readPictureHeader(QIODevice& device);
 // Decodes JPEG, PNG, GIF or BMP, told apart by content, turned upright by a
 // JPEG's EXIF orientation, in sRGB: a JPEG or PNG whose colours are
 // described otherwise is converted. The result covers atLeast (upright): JPEG through
-// the smallest DCT scale that does, other formats decoded whole and scaled
-// down when at least twice as large. Empty atLeast = full size. Null when the
+// the smallest DCT scale that does, a GIF's first frame boxed down as it is
+// decoded and other formats decoded whole and scaled down, when at least
+// twice as large. Empty atLeast = full size. Null when the
 // bytes are no decodable picture or exceed the pixel cap.
 QImage decodePicture(QByteArrayView bytes, QSize atLeast = QSize());
 // The same with the header already read from these bytes (read once to price

@@ -4,7 +4,6 @@
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QtEndian>
 
 namespace yyf {
 
@@ -23,19 +22,6 @@ bool sizeAllowed(QSize size) {
 QSize headerSize(QImageReader& reader) {
   const QSize size = reader.size();
   return size.width() < 0 ? QSize() : QSize(size.width(), qAbs(size.height()));
-}
-
-// The size Qt's reader decodes to. A GIF decodes onto its logical screen,
-// each side of no length taken from the first frame, though for a large
-// screen the reader reports the first frame's size: the screen is what gets
-// allocated.
-QSize decodedSize(QIODevice& device, QImageReader& reader, const char* format) {
-  const QByteArray head = device.peek(10);
-  const QSize frame = headerSize(reader);
-  if (frame.isEmpty() || qstrcmp(format, "gif") != 0 || head.size() < 10) return frame;
-  const int width = qFromLittleEndian<quint16>(head.constData() + 6);
-  const int height = qFromLittleEndian<quint16>(head.constData() + 8);
-  return QSize(width > 0 ? width : frame.width(), height > 0 ? height : frame.height());
 }
 
 }  // namespace
@@ -57,7 +43,7 @@ QImage decodeWithQt(QIODevice& device, const char* format) {
   Q_UNUSED(allocationLimitSet);
   QImageReader reader(&device, format);
   reader.setDecideFormatFromContent(false);
-  const QSize size = decodedSize(device, reader, format);
+  const QSize size = headerSize(reader);
   if (!sizeAllowed(size)) return {};
   QImage image;
   if (!reader.read(&image) || image.size() != size) return {};
@@ -67,7 +53,7 @@ QImage decodeWithQt(QIODevice& device, const char* format) {
 QSize readSizeWithQt(QIODevice& device, const char* format) {
   QImageReader reader(&device, format);
   reader.setDecideFormatFromContent(false);
-  const QSize size = decodedSize(device, reader, format);
+  const QSize size = headerSize(reader);
   return sizeAllowed(size) ? size : QSize();
 }
 

@@ -7,8 +7,7 @@
 
 namespace yyf {
 
-// GIF (first frame) and BMP through Qt's own readers, format given by name
-// ("gif", "bmp"), never guessed.
+// BMP through Qt's own reader, format given by name ("bmp"), never guessed.
 QImage decodeWithQt(QByteArrayView bytes, const char* format);
 QImage decodeWithQt(QIODevice& device, const char* format);
 QSize readSizeWithQt(QIODevice& device, const char* format);

@@ -3,6 +3,7 @@ target_sources(yyf_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/colour_conversion.cpp
   ${CMAKE_CURRENT_LIST_DIR}/colour_profile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exif_orientation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gif_decoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/jpeg_coefficients.cpp
   ${CMAKE_CURRENT_LIST_DIR}/jpeg_decoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/jpeg_stream.cpp

@@ -10,7 +10,10 @@
 #include <libexif/exif-data.h>
 #include <libexif/exif-utils.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 namespace yyf {
@@ -36,8 +39,8 @@ QImage exifThumbnail(QByteArrayView exifBlock, const ColourSource& pictureColour
   std::unique_ptr<ExifData, DataFree> data(exif_data_new_from_data(
       reinterpret_cast<const unsigned char*>(exifBlock.data()), unsigned(exifBlock.size())));
   if (!data || !data->data || data->size == 0) return {};
-  QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data->data),
-                                             qsizetype(data->size));
+  QByteArray bytes =
+      QByteArray::fromRawData(reinterpret_cast<const char*>(data->data), qsizetype(data->size));
   QBuffer device(&bytes);
   device.open(QIODevice::ReadOnly);
   const PictureHeader header = readPictureHeader(device);
@@ -51,6 +54,49 @@ QImage exifThumbnail(QByteArrayView exifBlock, const ColourSource& pictureColour
       header.jpeg.colours.samples != SourceSamples::CmykInverted)
     convertToSrgb(stored, {pictureColours.profile, header.jpeg.colours.samples});
   return applyOrientation(stored, orientationOf(data.get()));
+}
+
+namespace {
+
+constexpr int kGrid = 8;
+constexpr int kSamplesPerCell = 6;
+// Mean difference of a grid cell's colour, in levels, beyond which the two
+// show different pictures: resampling and recompression stay well within it.
+constexpr int kMostMeanDifference = 24;
+
+// The mean colour of each grid cell, red, green and blue, from evenly spread
+// samples.
+std::array<int, kGrid * kGrid * 3> gridMeans(const QImage& image) {
+  std::array<int, kGrid * kGrid * 3> means{};
+  const QImage rgb =
+      image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
+          ? image
+          : image.convertToFormat(QImage::Format_RGB32);
+  const int steps = kGrid * kSamplesPerCell;
+  for (int sy = 0; sy < steps; ++sy) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(
+        rgb.constScanLine(int((int64_t(sy) * 2 + 1) * rgb.height() / (2 * steps))));
+    for (int sx = 0; sx < steps; ++sx) {
+      const QRgb p = line[(int64_t(sx) * 2 + 1) * rgb.width() / (2 * steps)];
+      int* cell = means.data() + ((sy / kSamplesPerCell) * kGrid + sx / kSamplesPerCell) * 3;
+      cell[0] += qRed(p);
+      cell[1] += qGreen(p);
+      cell[2] += qBlue(p);
+    }
+  }
+  for (int& m : means) m /= kSamplesPerCell * kSamplesPerCell;
+  return means;
+}
+
+}  // namespace
+
+bool showsSamePicture(const QImage& thumbnail, const QImage& picture) {
+  if (thumbnail.isNull() || picture.isNull()) return false;
+  const auto a = gridMeans(thumbnail);
+  const auto b = gridMeans(picture);
+  int difference = 0;
+  for (size_t i = 0; i < a.size(); ++i) difference += std::abs(a[i] - b[i]);
+  return difference <= kMostMeanDifference * int(a.size());
 }
 
 bool sameShape(QSize thumbnail, QSize picture) {

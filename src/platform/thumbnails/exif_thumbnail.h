@@ -18,4 +18,10 @@ QImage exifThumbnail(QByteArrayView exifBlock, const ColourSource& pictureColour
 // a cropped photo often keeps the thumbnail of the uncropped one.
 bool sameShape(QSize thumbnail, QSize picture);
 
+// Whether a thumbnail shows what a decode of its picture shows, both upright
+// and opaque: compared as the mean colours of an 8 × 8 grid, a camera's own
+// thumbnail agrees with its photo, and one left turned 180°, made before an
+// edit or of another picture does not. Reads a few thousand pixels of each.
+bool showsSamePicture(const QImage& thumbnail, const QImage& picture);
+
 }  // namespace yyf

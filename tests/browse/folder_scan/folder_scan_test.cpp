@@ -1,4 +1,6 @@
 #include "browse/folder_scan.h"
+#include "browse/thumbnail.h"
+#include "render/show_picture.h"
 
 #include "platform/files/file_io.h"
 #include "platform/files/file_names.h"
@@ -23,6 +25,7 @@
 #include <unistd.h>
 
 using namespace yyf;
+using yyf::testing::Quadrants;
 using yyf::testing::ScopedEnv;
 using yyf::testing::ToolFixture;
 using yyf::testing::waitForScan;
@@ -626,6 +629,100 @@ class FolderScanTest : public QObject {
     // Turned pictures are tall: the panel around them is transparent.
     const bool tall = orientation >= 5;
     QCOMPARE(qAlpha(icon.pixel(5, 40)), tall ? 0 : 255);
+  }
+
+  // An EXIF thumbnail of the picture's shape that shows something else is
+  // seen once the picture is on show, and replaced by one from the preview's
+  // decode, in the list and in the shared cache; a camera's own thumbnail,
+  // turned by the orientation as its photo is, is kept. The picture has red,
+  // green, blue and white quarters; its gradient of grey makes it photo-like.
+  void staleExifThumbnailIsReplacedOnceShown_data() {
+    QTest::addColumn<QString>("thumbnail");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<bool>("replaced");
+    QTest::addColumn<bool>("shownFirst");  // shown before its thumbnail came in
+    QTest::newRow("camera's own") << "own" << 1 << false << false;
+    QTest::newRow("camera's own, no orientation") << "own" << 0 << false << false;
+    QTest::newRow("camera's own, turned clockwise") << "own" << 6 << false << false;
+    QTest::newRow("camera's own, turned anticlockwise") << "own" << 8 << false << false;
+    QTest::newRow("camera's own, shown first") << "own" << 6 << false << true;
+    QTest::newRow("left turned 180 degrees") << "half turn" << 1 << true << false;
+    QTest::newRow("left turned 180 degrees, shown first") << "half turn" << 1 << true << true;
+    QTest::newRow("made before an edit") << "edited" << 1 << true << false;
+    QTest::newRow("of another picture") << "other" << 6 << true << false;
+  }
+
+  void staleExifThumbnailIsReplacedOnceShown() {
+    QFETCH(QString, thumbnail);
+    QFETCH(int, orientation);
+    QFETCH(bool, replaced);
+    QFETCH(bool, shownFirst);
+    const Quadrants colours{Qt::red, Qt::green, Qt::blue, Qt::white};
+    QImage picture = yyf::testing::quadrantImage(QSize(1200, 900), colours);
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) {
+        const QRgb p = picture.pixel(x, y);
+        const int shade = (x + y) * 40 / (picture.width() + picture.height());
+        picture.setPixel(
+            x, y,
+            qRgb(qMax(qRed(p) - shade, 0), qMax(qGreen(p) - shade, 0), qMax(qBlue(p) - shade, 0)));
+      }
+    QImage small = picture.scaled(160, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (thumbnail == "half turn") small = small.transformed(QTransform().rotate(180));
+    if (thumbnail == "edited") small.fill(Qt::darkYellow);
+    if (thumbnail == "other")
+      small = yyf::testing::quadrantImage(QSize(160, 120),
+                                          {Qt::cyan, Qt::black, Qt::magenta, Qt::gray});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("photo.jpg");
+    QVERIFY(writeFile(path, yyf::testing::withExif(yyf::testing::jpegBytes(picture),
+                                                   yyf::testing::jpegBytes(
+                                                       small, {yyf::testing::JpegKind::Colour, 80}),
+                                                   orientation)));
+    QTemporaryDir cacheHome;
+    ToolFixture f;
+    const ScopedEnv cacheHomeEnv("XDG_CACHE_HOME", QFile::encodeName(cacheHome.path()));
+    f.w().show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    FileListView& list = *f.w().超级列表框_文件;
+    const ThumbnailCache cache(cacheHome.path() + "/thumbnails");
+    const QString cached =
+        cache.pathFor(ThumbnailCache::describe(path), ThumbnailCache::Kind::Normal);
+    const QImage exifDrawn = [&] {
+      // As the scan draws it, into a cache of its own.
+      const ThumbnailRequest request{path, f.w().画板_缩略图->size(),
+                                     f.w().画板_缩略图->background(), 1,
+                                     cacheHome.path() + "/elsewhere"};
+      return makeThumbnail(request).convertToFormat(QImage::Format_ARGB32).copy(0, 0, 80, 80);
+    }();
+    if (shownFirst) {
+      // Shown from the list the scan has just made, before any thumbnail is in.
+      f.w().目录框1->writeCurrentDirectory(dir.path());
+      ScanFolder(f.tool);
+      list.item(0)->setSelected(true);
+      QCOMPARE(f.state().PictureFiles.count(), 1);
+      QVERIFY(waitForScan(f.w()));
+    } else {
+      scan(f, dir.path());
+      QCOMPARE(iconOf(list, 0), exifDrawn);
+      QVERIFY(!QFile::exists(cached));  // an EXIF thumbnail is not cached
+      list.scrollToItem(list.item(0));
+      QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                        list.visualItemRect(list.item(0)).center());
+      QCOMPARE(f.state().PictureFiles.count(), 1);
+    }
+    const QImage after = iconOf(list, 0);
+    QCOMPARE(after != exifDrawn, replaced);
+    QCOMPARE(QFile::exists(cached), replaced);
+    // Whatever it shows now is the picture, upright: red where the upright
+    // picture's top-left quarter lies.
+    const QHash<int, QPoint> redAt{{0, {20, 25}}, {1, {20, 25}}, {6, {60, 20}}, {8, {20, 60}}};
+    QVERIFY2(near(colourAt(after, redAt[orientation]), Qt::red, 60),
+             qPrintable(colourAt(after, redAt[orientation]).name()));
+    // Shown again, it is not checked again.
+    f.state().CurrentIndex = 1;
+    ShowPicture(f.tool);
+    QCOMPARE(iconOf(list, 0), after);
   }
 
   // What the scan decodes goes into the shared cache as the desktop's

@@ -7,7 +7,9 @@
 #include "platform/pictures/picture_decoder.h"
 
 #include <QTest>
+#include <QtEndian>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -110,6 +112,7 @@ class DecodeMemoryTest : public QObject {
   void priceCoversWhatTheDecodeTakes();
   void lyingPngChunkFailsWithoutAllocating();
   void hugeGifScreenIsPricedAndRefused();
+  void gifScreenBeyondItsFrameCostsTheFrame();
 };
 
 void DecodeMemoryTest::initTestCase() {
@@ -210,11 +213,60 @@ void DecodeMemoryTest::hugeGifScreenIsPricedAndRefused() {
   QVERIFY(image.isNull());
   QVERIFY(size.isEmpty());  // 65535 × 16384 is past the pixel cap
   QVERIFY2(taken < 1024 * 1024, qPrintable(QString::number(taken)));
+}
 
-  // Within the cap, the screen is what is priced, however small the frame.
-  const PictureHeader header = readHeader(gifWithScreen(12000, 9000));
-  QCOMPARE(header.size, QSize(12000, 9000));
-  QVERIFY(header.decodeBytes(QSize(160, 120)) >= int64_t(12000) * 9000 * 4);
+// A screen far larger than its one frame: a thumbnail's decode costs the
+// frame's rows, never the screen, and shows what the whole picture shows
+// scaled down to the same size.
+void DecodeMemoryTest::gifScreenBeyondItsFrameCostsTheFrame() {
+  const QSize screen(3000, 4000);
+  const QImage band = quadrantImage(QSize(3000, 400), {Qt::red, Qt::green, Qt::blue, Qt::white});
+  QByteArray gif = withGifScreen(gifBytes({band}), screen.width(), screen.height());
+  qToLittleEndian<quint16>(1200, gif.data() + gif.indexOf(',') + 3);  // the frame's top
+  const PictureHeader header = readHeader(gif);
+  QCOMPARE(header.size, screen);
+  QVERIFY(header.alpha);  // the screen around the frame is bare
+
+  const QSize thumbnail(160, 120);
+  QImage small;
+  const int64_t taken = peakOf([&] { small = decodePicture(gif, thumbnail, header); });
+  QVERIFY(!small.isNull());
+  QVERIFY2(taken < 2 * 1024 * 1024, qPrintable(QString::number(taken)));
+  QVERIFY(taken <= header.decodeBytes(thumbnail));
+  QImage whole;
+  const int64_t wholeTaken = peakOf([&] { whole = decodePicture(gif, QSize(), header); });
+  QCOMPARE(whole.size(), screen);
+  QVERIFY(wholeTaken >= int64_t(screen.width()) * screen.height() * 4);
+
+  // Both as the file list draws them: 60 x 80 in its 80 x 80 panel.
+  const QSize drawn(60, 80);
+  const auto drawnImage = [&](const QImage& image) {
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+        .scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  };
+  const QImage a = drawnImage(small);
+  const QImage b = drawnImage(whole);
+  // The two scalings blend an edge differently; everywhere else they agree.
+  const auto flatAround = [&](int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (b.pixel(std::clamp(x + dx, 0, b.width() - 1), std::clamp(y + dy, 0, b.height() - 1)) !=
+            b.pixel(x, y))
+          return false;
+    return true;
+  };
+  int flat = 0;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x) {
+      if (!flatAround(x, y)) continue;
+      ++flat;
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      const int worst = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                  std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+      QVERIFY2(worst <= 3, qPrintable(QStringLiteral("%1, %2: %3").arg(x).arg(y).arg(worst)));
+    }
+  QVERIFY(flat > drawn.width() * drawn.height() * 3 / 4);
+  QCOMPARE(quadrantSamples(a.copy(0, 24, 60, 8)), quadrantSamples(b.copy(0, 24, 60, 8)));
 }
 
 QTEST_GUILESS_MAIN(DecodeMemoryTest)

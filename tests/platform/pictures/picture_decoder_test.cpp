@@ -640,7 +640,11 @@ void PictureDecoderTest::scaledDecodeIsLibjpegs_data() {
     JpegOptions options{JpegKind::Colour, 90};
     options.progressive = true;
     options.lumaSampling = sampling;
-    QTest::addRow("progressive %s, 1/8", name) << jpegBytes(image, options) << eighth << 1u;
+    const QByteArray bytes = jpegBytes(image, options);
+    QTest::addRow("progressive %s, 1/8", name) << bytes << eighth << 1u;
+    // Cut short, libjpeg smooths the blocks from their neighbours' rows.
+    QTest::addRow("progressive %s, cut in a later scan, 1/8", name)
+        << bytes.left((scanOffset(bytes, 5) + scanOffset(bytes, 6)) / 2) << eighth << 1u;
   }
   JpegOptions grey{JpegKind::Grey, 90};
   grey.progressive = true;
