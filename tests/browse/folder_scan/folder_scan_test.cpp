@@ -106,6 +106,22 @@ QImage iconOf(const FileListView& list, int item) {
       .convertToFormat(QImage::Format_ARGB32);
 }
 
+// Red, green, blue and white quarters under a gradient of grey that makes
+// them photo-like.
+QImage photoLikeQuarters() {
+  QImage picture = yyf::testing::quadrantImage(QSize(1200, 900),
+                                               Quadrants{Qt::red, Qt::green, Qt::blue, Qt::white});
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const QRgb p = picture.pixel(x, y);
+      const int shade = (x + y) * 40 / (picture.width() + picture.height());
+      picture.setPixel(
+          x, y,
+          qRgb(qMax(qRed(p) - shade, 0), qMax(qGreen(p) - shade, 0), qMax(qBlue(p) - shade, 0)));
+    }
+  return picture;
+}
+
 bool fullyTransparent(const QImage& image) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x)
@@ -657,16 +673,7 @@ class FolderScanTest : public QObject {
     QFETCH(int, orientation);
     QFETCH(bool, replaced);
     QFETCH(bool, shownFirst);
-    const Quadrants colours{Qt::red, Qt::green, Qt::blue, Qt::white};
-    QImage picture = yyf::testing::quadrantImage(QSize(1200, 900), colours);
-    for (int y = 0; y < picture.height(); ++y)
-      for (int x = 0; x < picture.width(); ++x) {
-        const QRgb p = picture.pixel(x, y);
-        const int shade = (x + y) * 40 / (picture.width() + picture.height());
-        picture.setPixel(
-            x, y,
-            qRgb(qMax(qRed(p) - shade, 0), qMax(qGreen(p) - shade, 0), qMax(qBlue(p) - shade, 0)));
-      }
+    const QImage picture = photoLikeQuarters();
     QImage small = picture.scaled(160, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (thumbnail == "half turn") small = small.transformed(QTransform().rotate(180));
     if (thumbnail == "edited") small.fill(Qt::darkYellow);
@@ -723,6 +730,35 @@ class FolderScanTest : public QObject {
     f.state().CurrentIndex = 1;
     ShowPicture(f.tool);
     QCOMPARE(iconOf(list, 0), after);
+  }
+
+  // A photo copied in while its folder is shown lands in the middle of the
+  // list, its thumbnail in a slot of its own at the end; a stale EXIF
+  // thumbnail of it is still found and replaced once it is shown.
+  void staleExifThumbnailOfAFileCopiedInIsReplaced() {
+    QTemporaryDir dir;
+    writeSolid(dir.filePath("z.png"), QSize(60, 40), Qt::blue);
+    ToolFixture f(false);
+    f.w().show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    scan(f, dir.path());
+    FileListView& list = *f.w().超级列表框_文件;
+    const QImage picture = photoLikeQuarters();
+    const QImage halfTurned =
+        picture.scaled(160, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .transformed(QTransform().rotate(180));
+    QVERIFY(writeFile(dir.filePath("photo.jpg"),
+                      yyf::testing::withExif(yyf::testing::jpegBytes(picture),
+                                             yyf::testing::jpegBytes(halfTurned), 1)));
+    QTRY_COMPARE_WITH_TIMEOUT(titles(list), (QStringList{"photo.jpg", "z.png"}), 10000);
+    QCOMPARE(list.itemImage(0), 1);
+    // In as the camera left it: upside down, red at the bottom right.
+    QTRY_VERIFY_WITH_TIMEOUT(near(colourAt(iconOf(list, 0), QPoint(60, 55)), Qt::red, 60), 10000);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                      list.visualItemRect(list.item(0)).center());
+    QCOMPARE(f.state().PictureFiles.at(1).Path, dir.filePath("photo.jpg"));
+    QVERIFY(near(colourAt(iconOf(list, 0), QPoint(20, 25)), Qt::red, 60));
+    QVERIFY(near(colourAt(iconOf(list, 1), QPoint(40, 40)), Qt::blue));
   }
 
   // What the scan decodes goes into the shared cache as the desktop's
