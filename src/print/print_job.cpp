@@ -250,11 +250,13 @@ void OnPrintClicked(Tool& tool) {
   printer.setCopies(s.Copies);
   printer.setPaperName(w.组合框_纸张->displayedText());
   printer.setKnownPapers(ListedPapers());
-  printer.setMargins(QMarginsF(s.MarginLeft, s.MarginTop, s.MarginRight, s.MarginBottom));
+  printer.setMargins(
+      QMarginsF(s.Page.MarginLeft, s.Page.MarginTop, s.Page.MarginRight, s.Page.MarginBottom));
   printer.setDocumentName(documentNameOf(s.PictureFiles.at(readable.front())));
-  const int orientation = s.IsPortrait ? 0 : 1;
+  const int orientation = s.Page.IsPortrait ? 0 : 1;
   QStringList printedBlank;
-  if (printer.startPrinting(true, true, orientation, QSize(s.PaperShortSide, s.PaperLongSide))) {
+  if (printer.startPrinting(true, true, orientation,
+                            QSize(s.Page.PaperShortSide, s.Page.PaperLongSide))) {
     // What prints is what the preview shows: it follows the dialog.
     FollowPrintDialog(tool, printer.paper(), !printer.landscape());
     // The controls wait during the job: one basis serves every page.

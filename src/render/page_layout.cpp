@@ -1,7 +1,5 @@
 #include "render/page_layout.h"
 
-#include "core/tool_state.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -168,11 +166,6 @@ void layOutCopies(PageLayout& out, const FreeArea& free, CopySize size, double p
 }
 
 }  // namespace
-
-PageSettings PageSettingsOf(const ToolState& s) {
-  return {s.IsPortrait, s.PaperLongSide, s.PaperShortSide, s.MarginTop, s.MarginBottom,
-          s.MarginLeft, s.MarginRight,   s.AutoRotate,     s.Scheme,    s.Position};
-}
 
 bool HasPrintedSize(PrintScheme scheme) {
   return copySizeOf(scheme).width > 0;

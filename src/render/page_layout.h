@@ -12,10 +12,6 @@
 
 namespace yyf {
 
-struct ToolState;
-
-PageSettings PageSettingsOf(const ToolState& state);
-
 // One copy of the picture on a sheet, in 0.1 mm from the page's top-left corner.
 struct PlacedCopy {
   QRect Frame;           // where the copy lands on the page
