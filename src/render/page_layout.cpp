@@ -163,10 +163,6 @@ bool HasPrintedSize(PrintScheme scheme) {
   return copySizeOf(scheme).width > 0;
 }
 
-int32_t ToPanelUnits(int32_t offset, bool /*horizontal*/, int /*mode*/) {
-  return offset;
-}
-
 QRect PreviewRectOf(const QRect& onPaper, float previewScale) {
   const double scale = previewScale;
   const int32_t left = truncToInt32(onPaper.x() * scale), top = truncToInt32(onPaper.y() * scale);
@@ -208,8 +204,9 @@ PageLayout LayOutPicture(const PageSettings& page, int32_t pageWidth, int32_t pa
   };
   const double top = margin(page.MarginTop), bottom = margin(page.MarginBottom);
   const double left = margin(page.MarginLeft), right = margin(page.MarginRight);
-  const int32_t v = ToPanelUnits(truncToInt32((top + bottom) * scale), false, 0);
-  const int32_t u = ToPanelUnits(truncToInt32((left + right) * scale), true, 0);
+  // The preview draws in pixels: a margin becomes a preview offset by the scale alone.
+  const int32_t v = truncToInt32((top + bottom) * scale);
+  const int32_t u = truncToInt32((left + right) * scale);
   out.AvailableHeight = remaining(pageHeight, v);
   out.AvailableWidth = remaining(pageWidth, u);
   const float availRatio = single(double(out.AvailableHeight) / double(out.AvailableWidth));
@@ -231,7 +228,7 @@ PageLayout LayOutPicture(const PageSettings& page, int32_t pageWidth, int32_t pa
   if (out.Turn) return out;
 
   const bool widthLimited = noRatio || (page.IsPortrait ? ratio < availRatio : ratio <= availRatio);
-  const int32_t leftMargin = ToPanelUnits(truncToInt32(left * scale), true, 0);
+  const int32_t leftMargin = truncToInt32(left * scale);
   if (widthLimited) {
     out.DrawWidth = out.AvailableWidth;
     out.DrawHeight = noRatio ? 0 : truncToInt32(double(out.AvailableWidth) * double(ratio));
@@ -251,7 +248,7 @@ PageLayout LayOutPicture(const PageSettings& page, int32_t pageWidth, int32_t pa
         out.DrawLeft = truncToInt32((PW - out.DrawWidth) / 2.0);
         break;
     }
-    out.DrawTop = ToPanelUnits(truncToInt32(top * scale), false, 0);
+    out.DrawTop = truncToInt32(top * scale);
   }
 
   if (page.Scheme != PrintScheme::Original || !out.hasFreeArea() || out.DrawWidth <= 0 ||

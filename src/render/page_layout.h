@@ -52,9 +52,6 @@ inline constexpr double kCutLineWidth = 1.0;
 // The schemes that print copies of a size of their own, never turned automatically.
 bool HasPrintedSize(PrintScheme scheme);
 
-// The page preview draws in pixels, so no mode converts anything.
-int32_t ToPanelUnits(int32_t offset, bool horizontal, int mode);
-
 // Places a picture of height × width pixels on a page preview of pageWidth × pageHeight pixels
 // by the page's print scheme and position.
 // - Fill: proportions kept, filling the free area along one axis from the top or left margin,
