@@ -28,11 +28,11 @@ struct BenchTool {
   // it for that orientation.
   void setA4(bool portrait, bool autoRotate) {
     ToolState& s = tool.state;
-    s.IsPortrait = portrait;
-    s.PaperLongSide = 2970;
-    s.PaperShortSide = 2100;
-    s.MarginTop = s.MarginBottom = s.MarginLeft = s.MarginRight = 50.0f;
-    s.AutoRotate = autoRotate;
+    s.Page.IsPortrait = portrait;
+    s.Page.PaperLongSide = 2970;
+    s.Page.PaperShortSide = 2100;
+    s.Page.MarginTop = s.Page.MarginBottom = s.Page.MarginLeft = s.Page.MarginRight = 50.0f;
+    s.Page.AutoRotate = autoRotate;
     s.ShowBorder = true;
     if (portrait)
       window->画板_效果图->setGeometry(322, 232, 296, 420);

@@ -28,8 +28,8 @@ void OnWindowCreated(Tool& tool) {
   w.组合框_打印方案->writeSelection(0);
   OnDriveSelected(tool);
   s.CurrentIndex = 0;
-  s.AutoRotate = true;
-  s.IsPortrait = true;
+  s.Page.AutoRotate = true;
+  s.Page.IsPortrait = true;
   s.ShowBorder = true;
   OnPaperSelected(tool);
   FillPrinterList(tool);

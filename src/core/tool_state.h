@@ -47,17 +47,9 @@ struct ToolState {
   PictureList PictureFiles;
   int32_t CurrentIndex = 0;  // 1-based position in PictureFiles, 0 = none on show
   QString CurrentFolder;     // ends in the separator once a scan has run
-  bool IsPortrait = false;
-  int32_t PaperLongSide = 0;
-  int32_t PaperShortSide = 0;
-  float MarginTop = 0.0f;
-  float MarginBottom = 0.0f;
-  float MarginLeft = 0.0f;
-  float MarginRight = 0.0f;
-  bool AutoRotate = false;
+  // What the layout reads; all zero and false until start-up sets it.
+  PageSettings Page{.IsPortrait = false, .AutoRotate = false};
   bool ShowBorder = false;
-  PrintScheme Scheme = PrintScheme::Fill;
-  HorizontalPosition Position = HorizontalPosition::Centre;
   // Quarter turns clockwise from the file's own orientation that the rotate button gave, by file
   // (an entry's Source), for the rest of the run; a file not listed turns automatically.
   QHash<QString, HandTurn> HandTurns;

@@ -5,6 +5,7 @@
 #include "platform/files/file_names.h"
 #include "platform/pictures/picture_store.h"
 #include "platform/printing/printer_object.h"
+#include "platform/text/lenient_number.h"
 #include "render/page_layout.h"
 #include "render/picture_loading.h"
 #include "render/show_picture.h"
@@ -16,9 +17,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
 #include <utility>
 #include <vector>
 
@@ -29,11 +27,7 @@ namespace {
 // Preview pixels back to 0.1 mm, truncated toward zero; far beyond the page
 // (margins of absurd sizes) it stops at the 32-bit limits.
 int32_t toPaper(int32_t pixels, float scale) {
-  const double value = double(pixels) / double(scale);
-  if (!std::isfinite(value)) return 0;
-  constexpr double lo = std::numeric_limits<int32_t>::min();
-  constexpr double hi = std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(std::trunc(std::clamp(value, lo, hi)));
+  return truncToInt32(double(pixels) / double(scale));
 }
 
 // Between pages the job handles pending events, so the abort button works. The controls whose
@@ -250,11 +244,13 @@ void OnPrintClicked(Tool& tool) {
   printer.setCopies(s.Copies);
   printer.setPaperName(w.组合框_纸张->displayedText());
   printer.setKnownPapers(ListedPapers());
-  printer.setMargins(QMarginsF(s.MarginLeft, s.MarginTop, s.MarginRight, s.MarginBottom));
+  printer.setMargins(
+      QMarginsF(s.Page.MarginLeft, s.Page.MarginTop, s.Page.MarginRight, s.Page.MarginBottom));
   printer.setDocumentName(documentNameOf(s.PictureFiles.at(readable.front())));
-  const int orientation = s.IsPortrait ? 0 : 1;
+  const int orientation = s.Page.IsPortrait ? 0 : 1;
   QStringList printedBlank;
-  if (printer.startPrinting(true, true, orientation, QSize(s.PaperShortSide, s.PaperLongSide))) {
+  if (printer.startPrinting(true, true, orientation,
+                            QSize(s.Page.PaperShortSide, s.Page.PaperLongSide))) {
     // What prints is what the preview shows: it follows the dialog.
     FollowPrintDialog(tool, printer.paper(), !printer.landscape());
     // The controls wait during the job: one basis serves every page.

@@ -1,10 +1,9 @@
 #include "render/page_layout.h"
 
-#include "core/tool_state.h"
+#include "platform/text/lenient_number.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace yyf {
 
@@ -17,20 +16,10 @@ constexpr double kTenthsOfMillimetrePerInch = 254.0;
 constexpr double kAssumedResolution = 300.0;
 constexpr double kLeastStatedResolution = 72.0;
 
-// Truncation toward zero; a value with no integer meaning (a ratio of a
-// picture that reads 0 × 0, a page without free area) gives 0 instead of
-// undefined behaviour.
-int32_t trunc32(double value) {
-  if (!std::isfinite(value)) return 0;
-  constexpr double lo = std::numeric_limits<int32_t>::min();
-  constexpr double hi = std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(std::trunc(std::fmin(std::fmax(value, lo), hi)));
-}
-
 // What is left of a page side after its margins, in 64 bits: the margins
 // may take up to the whole 32-bit range.
 int32_t remaining(int32_t side, int32_t margins) {
-  return trunc32(double(int64_t(side) - int64_t(margins)));
+  return truncToInt32(double(int64_t(side) - int64_t(margins)));
 }
 
 float single(double value) {
@@ -74,7 +63,7 @@ struct FreeArea {
 // Copies of width × height (as they lie on the page) that fit along a side.
 int32_t copiesAlong(double side, double copy) {
   if (!(copy > 0) || copy > side) return 0;
-  return trunc32(std::floor((side + kCopyGap) / (copy + kCopyGap)));
+  return truncToInt32(std::floor((side + kCopyGap) / (copy + kCopyGap)));
 }
 
 // Where something width wide starts within the free area, by the position.
@@ -146,16 +135,17 @@ void layOutCopies(PageLayout& out, const FreeArea& free, CopySize size, double p
   const double frameHeight = turn ? copyWidth : copyHeight;
   const double gridWidth = columns * frameWidth + (columns - 1) * double(kCopyGap);
   const double gridHeight = rows * frameHeight + (rows - 1) * double(kCopyGap);
-  const int32_t left = trunc32(leftOf(free, gridWidth, position));
-  const int32_t top = trunc32(free.top + (free.height - gridHeight) / 2.0);
+  const int32_t left = truncToInt32(leftOf(free, gridWidth, position));
+  const int32_t top = truncToInt32(free.top + (free.height - gridHeight) / 2.0);
   const QRectF crop = centredCrop(pictureWidth, pictureHeight, copyWidth, copyHeight);
-  const int32_t stepX = trunc32(frameWidth) + kCopyGap, stepY = trunc32(frameHeight) + kCopyGap;
+  const int32_t stepX = truncToInt32(frameWidth) + kCopyGap,
+                stepY = truncToInt32(frameHeight) + kCopyGap;
   for (int32_t row = 0; row < rows; ++row)
     for (int32_t column = 0; column < columns; ++column)
-      out.Copies.push_back({QRect(left + column * stepX, top + row * stepY, trunc32(frameWidth),
-                                  trunc32(frameHeight)),
+      out.Copies.push_back({QRect(left + column * stepX, top + row * stepY,
+                                  truncToInt32(frameWidth), truncToInt32(frameHeight)),
                             turn ? 1 : 0, crop});
-  const int32_t right = left + trunc32(gridWidth), bottom = top + trunc32(gridHeight);
+  const int32_t right = left + truncToInt32(gridWidth), bottom = top + truncToInt32(gridHeight);
   for (int32_t column = 1; column < columns; ++column) {
     const int32_t x = left + column * stepX - kCopyGap / 2;
     out.CutLines.emplace_back(x, top, x, bottom);
@@ -169,24 +159,15 @@ void layOutCopies(PageLayout& out, const FreeArea& free, CopySize size, double p
 
 }  // namespace
 
-PageSettings PageSettingsOf(const ToolState& s) {
-  return {s.IsPortrait, s.PaperLongSide, s.PaperShortSide, s.MarginTop, s.MarginBottom,
-          s.MarginLeft, s.MarginRight,   s.AutoRotate,     s.Scheme,    s.Position};
-}
-
 bool HasPrintedSize(PrintScheme scheme) {
   return copySizeOf(scheme).width > 0;
 }
 
-int32_t ToPanelUnits(int32_t offset, bool /*horizontal*/, int /*mode*/) {
-  return offset;
-}
-
 QRect PreviewRectOf(const QRect& onPaper, float previewScale) {
   const double scale = previewScale;
-  const int32_t left = trunc32(onPaper.x() * scale), top = trunc32(onPaper.y() * scale);
-  const int32_t right = trunc32((double(onPaper.x()) + onPaper.width()) * scale);
-  const int32_t bottom = trunc32((double(onPaper.y()) + onPaper.height()) * scale);
+  const int32_t left = truncToInt32(onPaper.x() * scale), top = truncToInt32(onPaper.y() * scale);
+  const int32_t right = truncToInt32((double(onPaper.x()) + onPaper.width()) * scale);
+  const int32_t bottom = truncToInt32((double(onPaper.y()) + onPaper.height()) * scale);
   return QRect(left, top, right - left, bottom - top);
 }
 
@@ -223,8 +204,9 @@ PageLayout LayOutPicture(const PageSettings& page, int32_t pageWidth, int32_t pa
   };
   const double top = margin(page.MarginTop), bottom = margin(page.MarginBottom);
   const double left = margin(page.MarginLeft), right = margin(page.MarginRight);
-  const int32_t v = ToPanelUnits(trunc32((top + bottom) * scale), false, 0);
-  const int32_t u = ToPanelUnits(trunc32((left + right) * scale), true, 0);
+  // The preview draws in pixels: a margin becomes a preview offset by the scale alone.
+  const int32_t v = truncToInt32((top + bottom) * scale);
+  const int32_t u = truncToInt32((left + right) * scale);
   out.AvailableHeight = remaining(pageHeight, v);
   out.AvailableWidth = remaining(pageWidth, u);
   const float availRatio = single(double(out.AvailableHeight) / double(out.AvailableWidth));
@@ -246,27 +228,27 @@ PageLayout LayOutPicture(const PageSettings& page, int32_t pageWidth, int32_t pa
   if (out.Turn) return out;
 
   const bool widthLimited = noRatio || (page.IsPortrait ? ratio < availRatio : ratio <= availRatio);
-  const int32_t leftMargin = ToPanelUnits(trunc32(left * scale), true, 0);
+  const int32_t leftMargin = truncToInt32(left * scale);
   if (widthLimited) {
     out.DrawWidth = out.AvailableWidth;
-    out.DrawHeight = noRatio ? 0 : trunc32(double(out.AvailableWidth) * double(ratio));
+    out.DrawHeight = noRatio ? 0 : truncToInt32(double(out.AvailableWidth) * double(ratio));
     out.DrawLeft = leftMargin;
-    out.DrawTop = trunc32((PH - out.DrawHeight) / 2.0);
+    out.DrawTop = truncToInt32((PH - out.DrawHeight) / 2.0);
   } else {
     out.DrawHeight = out.AvailableHeight;
-    out.DrawWidth = trunc32(double(out.AvailableHeight) / double(ratio));
+    out.DrawWidth = truncToInt32(double(out.AvailableHeight) / double(ratio));
     switch (page.Position) {
       case HorizontalPosition::Left:
         out.DrawLeft = leftMargin;
         break;
       case HorizontalPosition::Right:
-        out.DrawLeft = trunc32(double(leftMargin) + out.AvailableWidth - out.DrawWidth);
+        out.DrawLeft = truncToInt32(double(leftMargin) + out.AvailableWidth - out.DrawWidth);
         break;
       case HorizontalPosition::Centre:
-        out.DrawLeft = trunc32((PW - out.DrawWidth) / 2.0);
+        out.DrawLeft = truncToInt32((PW - out.DrawWidth) / 2.0);
         break;
     }
-    out.DrawTop = ToPanelUnits(trunc32(top * scale), false, 0);
+    out.DrawTop = truncToInt32(top * scale);
   }
 
   if (page.Scheme != PrintScheme::Original || !out.hasFreeArea() || out.DrawWidth <= 0 ||
@@ -279,12 +261,12 @@ PageLayout LayOutPicture(const PageSettings& page, int32_t pageWidth, int32_t pa
   const double ownHeight = height / resolution * kTenthsOfMillimetrePerInch;
   out.Shrunk = ownWidth > free.width || ownHeight > free.height;
   if (ownWidth * scale >= out.DrawWidth || ownHeight * scale >= out.DrawHeight) return out;
-  const int32_t frameWidth = trunc32(ownWidth), frameHeight = trunc32(ownHeight);
+  const int32_t frameWidth = truncToInt32(ownWidth), frameHeight = truncToInt32(ownHeight);
   if (frameWidth < 1 || frameHeight < 1) return out;
   out.OnPaper = true;
   out.Copies.push_back(
-      {QRect(trunc32(leftOf(free, frameWidth, page.Position)),
-             trunc32(free.top + (free.height - frameHeight) / 2.0), frameWidth, frameHeight),
+      {QRect(truncToInt32(leftOf(free, frameWidth, page.Position)),
+             truncToInt32(free.top + (free.height - frameHeight) / 2.0), frameWidth, frameHeight),
        0, QRectF(0, 0, width, height)});
   placeOnPreview(out);
   return out;

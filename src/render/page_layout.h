@@ -12,10 +12,6 @@
 
 namespace yyf {
 
-struct ToolState;
-
-PageSettings PageSettingsOf(const ToolState& state);
-
 // One copy of the picture on a sheet, in 0.1 mm from the page's top-left corner.
 struct PlacedCopy {
   QRect Frame;           // where the copy lands on the page
@@ -55,9 +51,6 @@ inline constexpr double kCutLineWidth = 1.0;
 
 // The schemes that print copies of a size of their own, never turned automatically.
 bool HasPrintedSize(PrintScheme scheme);
-
-// The page preview draws in pixels, so no mode converts anything.
-int32_t ToPanelUnits(int32_t offset, bool horizontal, int mode);
 
 // Places a picture of height × width pixels on a page preview of pageWidth × pageHeight pixels
 // by the page's print scheme and position.

@@ -85,13 +85,13 @@ void layOut(Tool& tool, bool draw, bool mayTurn) {
 
 LayoutBasis CurrentLayoutBasis(const Tool& tool) {
   const DrawingPanel& page = *tool.window.画板_效果图;
-  return {PageSettingsOf(tool.state), page.width(), page.height()};
+  return {tool.state.Page, page.width(), page.height()};
 }
 
 int FixedTurnsOf(const ToolState& state, const PictureEntry& entry) {
   const auto hand = state.HandTurns.constFind(entry.Source);
   if (hand != state.HandTurns.constEnd()) return hand->Quarters;
-  return HasPrintedSize(state.Scheme) ? 0 : -1;
+  return HasPrintedSize(state.Page.Scheme) ? 0 : -1;
 }
 
 void ShowPicture(Tool& tool, bool draw) {

@@ -27,9 +27,9 @@ void OnCopiesSpin(Tool& tool, int direction) {
 }
 
 void OnAutoRotateClicked(Tool& tool) {
-  tool.state.AutoRotate = tool.window.选择框_自动旋转->isChecked();
+  tool.state.Page.AutoRotate = tool.window.选择框_自动旋转->isChecked();
   // "No rotation" never stands over a turned picture.
-  if (!tool.state.AutoRotate) RestoreSourcePictures(tool);
+  if (!tool.state.Page.AutoRotate) RestoreSourcePictures(tool);
   if (tool.state.CurrentIndex != 0) ShowPicture(tool);
 }
 

@@ -15,8 +15,8 @@ float marginOf(const QString& text) {
   return roundToSingle(static_cast<double>(decimalValue(text)) * 100.0);
 }
 
-void setSideMargin(Tool& tool, const EditBox* box, float ToolState::*margin) {
-  tool.state.*margin = marginOf(box->text());
+void setSideMargin(Tool& tool, const EditBox* box, float PageSettings::*margin) {
+  tool.state.Page.*margin = marginOf(box->text());
   if (tool.state.CurrentIndex != 0) ShowPicture(tool);
 }
 
@@ -32,10 +32,10 @@ void ApplyUniformMargin(Tool& tool) {
     for (EditBox* side : {w.编辑框_右边距, w.编辑框_左边距, w.编辑框_下边距, w.编辑框_上边距})
       side->writeText(text);
     const float margin = marginOf(text);
-    s.MarginTop = margin;
-    s.MarginBottom = margin;
-    s.MarginLeft = margin;
-    s.MarginRight = margin;
+    s.Page.MarginTop = margin;
+    s.Page.MarginBottom = margin;
+    s.Page.MarginLeft = margin;
+    s.Page.MarginRight = margin;
     for (EditBox* side : {w.编辑框_右边距, w.编辑框_左边距, w.编辑框_上边距, w.编辑框_下边距})
       side->setEnabled(false);
   } else {
@@ -52,19 +52,19 @@ void OnUniformMarginChanged(Tool& tool) {
 }
 
 void OnMarginTopChanged(Tool& tool) {
-  setSideMargin(tool, tool.window.编辑框_上边距, &ToolState::MarginTop);
+  setSideMargin(tool, tool.window.编辑框_上边距, &PageSettings::MarginTop);
 }
 
 void OnMarginBottomChanged(Tool& tool) {
-  setSideMargin(tool, tool.window.编辑框_下边距, &ToolState::MarginBottom);
+  setSideMargin(tool, tool.window.编辑框_下边距, &PageSettings::MarginBottom);
 }
 
 void OnMarginLeftChanged(Tool& tool) {
-  setSideMargin(tool, tool.window.编辑框_左边距, &ToolState::MarginLeft);
+  setSideMargin(tool, tool.window.编辑框_左边距, &PageSettings::MarginLeft);
 }
 
 void OnMarginRightChanged(Tool& tool) {
-  setSideMargin(tool, tool.window.编辑框_右边距, &ToolState::MarginRight);
+  setSideMargin(tool, tool.window.编辑框_右边距, &PageSettings::MarginRight);
 }
 
 }  // namespace yyf

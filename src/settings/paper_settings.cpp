@@ -37,7 +37,7 @@ int previewWidth(int32_t across, int32_t along) {
 }
 
 void applyOrientation(Tool& tool, RadioButton* button, bool portrait) {
-  if (button->isChecked()) tool.state.IsPortrait = portrait;
+  if (button->isChecked()) tool.state.Page.IsPortrait = portrait;
   // Turned pictures get their source back before the page changes shape,
   // even when the button was already checked.
   RestoreSourcePictures(tool);
@@ -64,12 +64,12 @@ void OnPaperSelected(Tool& tool) {
   ToolState& s = tool.state;
   const int paper = tool.window.组合框_纸张->selection();
   if (paper >= 0 && paper < static_cast<int>(std::size(kPapers))) {
-    s.PaperLongSide = kPapers[paper].LongSide;
-    s.PaperShortSide = kPapers[paper].ShortSide;
+    s.Page.PaperLongSide = kPapers[paper].LongSide;
+    s.Page.PaperShortSide = kPapers[paper].ShortSide;
   }
 
-  const int width = s.IsPortrait ? previewWidth(s.PaperShortSide, s.PaperLongSide)
-                                 : previewWidth(s.PaperLongSide, s.PaperShortSide);
+  const int width = s.Page.IsPortrait ? previewWidth(s.Page.PaperShortSide, s.Page.PaperLongSide)
+                                      : previewWidth(s.Page.PaperLongSide, s.Page.PaperShortSide);
   const int left = (PreviewAreaWidth - width) / 2;
   DrawingPanel* panel = tool.window.画板_效果图;
   panel->move(left, panel->y());
@@ -106,8 +106,8 @@ void FollowPrintDialog(Tool& tool, QSize paper, bool portrait) {
   ToolState& s = tool.state;
   MainWindow& w = tool.window;
   const int item = int(ListedPapers().indexOf(paper));
-  const bool newPaper = item >= 0 && paper != QSize(s.PaperShortSide, s.PaperLongSide);
-  if (!newPaper && portrait == s.IsPortrait) return;
+  const bool newPaper = item >= 0 && paper != QSize(s.Page.PaperShortSide, s.Page.PaperLongSide);
+  if (!newPaper && portrait == s.Page.IsPortrait) return;
   if (newPaper) w.组合框_纸张->writeSelection(item);
   RadioButton* button = portrait ? w.单选框_纵向 : w.单选框_横向;
   // A write leaves the other button of the group as it is.

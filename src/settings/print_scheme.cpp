@@ -15,13 +15,13 @@ constexpr int kPositions = int(HorizontalPosition::Right) + 1;
 
 void OnPrintSchemeChosen(Tool& tool) {
   const int item = tool.window.组合框_打印方案->selection();
-  tool.state.Scheme = item >= 0 && item < kSchemes ? PrintScheme(item) : PrintScheme::Fill;
+  tool.state.Page.Scheme = item >= 0 && item < kSchemes ? PrintScheme(item) : PrintScheme::Fill;
   if (tool.state.CurrentIndex != 0) ShowPicture(tool);
 }
 
 void OnPositionChosen(Tool& tool) {
   const int item = tool.window.组合框_纸张1->selection();
-  tool.state.Position =
+  tool.state.Page.Position =
       item >= 0 && item < kPositions ? HorizontalPosition(item) : HorizontalPosition::Centre;
   if (tool.state.CurrentIndex != 0) ShowPicture(tool);
 }

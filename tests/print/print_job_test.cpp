@@ -578,13 +578,13 @@ class PrintJobTest : public QObject {
     QCOMPARE(w().组合框_纸张->displayedText(), paperShown);
     QCOMPARE(w().单选框_横向->isChecked(), landscape);
     QCOMPARE(w().单选框_纵向->isChecked(), !landscape);
-    QCOMPARE(f_->state().IsPortrait, !landscape);
+    QCOMPARE(f_->state().Page.IsPortrait, !landscape);
     {
       // The next run starts on what the dialog left.
       ToolFixture next(f_->config.path());
       QCOMPARE(next.w().组合框_纸张->displayedText(), paperShown);
       QCOMPARE(next.w().单选框_横向->isChecked(), landscape);
-      QCOMPARE(next.state().IsPortrait, !landscape);
+      QCOMPARE(next.state().Page.IsPortrait, !landscape);
     }
     const QRect onPage = onPaper(f_->state().PictureFiles.at(1));
     const QRect expected = landscape ? onPortraitSheet(onPage, sheet) : onPage;

@@ -129,9 +129,9 @@ class CopiesAndOptionsTest : public QObject {
     auto* check = f.w().findChild<CheckBox*>(box);
     QVERIFY(check);
     const bool& option =
-        check == f.w().选择框_自动旋转 ? f.state().AutoRotate : f.state().ShowBorder;
+        check == f.w().选择框_自动旋转 ? f.state().Page.AutoRotate : f.state().ShowBorder;
     const bool& other =
-        check == f.w().选择框_自动旋转 ? f.state().ShowBorder : f.state().AutoRotate;
+        check == f.w().选择框_自动旋转 ? f.state().ShowBorder : f.state().Page.AutoRotate;
     putPictureInList(f, wide_, onShow);
     LayoutProbe probe(f.state());
     for (bool expected : {false, true}) {

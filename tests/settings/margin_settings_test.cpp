@@ -66,8 +66,8 @@ class MarginSettingsTest : public QObject {
   void recordEachChange(ToolFixture& f, EditBox* box, QList<Seen>& seen, LayoutProbe& probe) {
     connect(box, &EditBox::contentChanged, box, [&f, box, &seen, &probe] {
       const ToolState& s = f.state();
-      seen.append({box->objectName(), s.MarginTop, s.MarginBottom, s.MarginLeft, s.MarginRight,
-                   probe.takeRun(), s.PictureFiles.at(1).DrawTop});
+      seen.append({box->objectName(), s.Page.MarginTop, s.Page.MarginBottom, s.Page.MarginLeft,
+                   s.Page.MarginRight, probe.takeRun(), s.PictureFiles.at(1).DrawTop});
     });
   }
 
@@ -108,7 +108,7 @@ class MarginSettingsTest : public QObject {
     type(top, "a");
     QCOMPARE(top->text(), QStringLiteral("1.5"));
     QCOMPARE(seen.size(), 3);
-    QCOMPARE(f.state().MarginTop, 150.0f);
+    QCOMPARE(f.state().Page.MarginTop, 150.0f);
   }
 
   // Pasted text is not filtered; the handler reads it by the number rules.
@@ -139,9 +139,9 @@ class MarginSettingsTest : public QObject {
     pasteOver(bottom, pasted);
     QCOMPARE(bottom->text(), pasted);
     // Compared as doubles: exact to the single.
-    QCOMPARE(double(f.state().MarginBottom), margin);
+    QCOMPARE(double(f.state().Page.MarginBottom), margin);
     QVERIFY(probe.ran());
-    QCOMPARE(f.state().MarginTop, 50.0f);
+    QCOMPARE(f.state().Page.MarginTop, 50.0f);
   }
 
   // Each side box sets its own margin and no other.
@@ -168,7 +168,8 @@ class MarginSettingsTest : public QObject {
     clearByKeyboard(edit);
     QCOMPARE(edit->text(), QString());
     const ToolState& s = f.state();
-    const QList<float> margins{s.MarginTop, s.MarginBottom, s.MarginLeft, s.MarginRight};
+    const QList<float> margins{s.Page.MarginTop, s.Page.MarginBottom, s.Page.MarginLeft,
+                               s.Page.MarginRight};
     for (int i = 0; i < 4; ++i) QCOMPARE(margins[i], i == side ? 0.0f : 50.0f);
     // No picture on show: nothing is laid out.
     QVERIFY(!probe.ran());
@@ -220,7 +221,7 @@ class MarginSettingsTest : public QObject {
     MainWindow& w = f.w();
     ToolState& s = f.state();
     pasteOver(w.编辑框_统一边距, "0.7");
-    QCOMPARE(s.MarginLeft, 70.0f);
+    QCOMPARE(s.Page.MarginLeft, 70.0f);
 
     BoxLog log(w);
     uncheckUniform(f);
@@ -228,14 +229,16 @@ class MarginSettingsTest : public QObject {
                               named("disable", {"统一边距"}));
     for (EditBox* side : {w.编辑框_上边距, w.编辑框_下边距, w.编辑框_左边距, w.编辑框_右边距})
       QCOMPARE(side->text(), QStringLiteral("0.7"));
-    QCOMPARE(QList<float>({s.MarginTop, s.MarginBottom, s.MarginLeft, s.MarginRight}),
+    QCOMPARE(QList<float>(
+                 {s.Page.MarginTop, s.Page.MarginBottom, s.Page.MarginLeft, s.Page.MarginRight}),
              QList<float>({70, 70, 70, 70}));
 
     pasteOver(w.编辑框_上边距, "1");
     pasteOver(w.编辑框_下边距, "2");
     pasteOver(w.编辑框_左边距, "3");
     pasteOver(w.编辑框_右边距, "4");
-    QCOMPARE(QList<float>({s.MarginTop, s.MarginBottom, s.MarginLeft, s.MarginRight}),
+    QCOMPARE(QList<float>(
+                 {s.Page.MarginTop, s.Page.MarginBottom, s.Page.MarginLeft, s.Page.MarginRight}),
              QList<float>({100, 200, 300, 400}));
 
     putPictureInList(f, tall_);
@@ -252,7 +255,8 @@ class MarginSettingsTest : public QObject {
                               named("disable", {"右边距", "左边距", "上边距", "下边距"}));
     for (EditBox* side : {w.编辑框_上边距, w.编辑框_下边距, w.编辑框_左边距, w.编辑框_右边距})
       QCOMPARE(side->text(), QStringLiteral("0.7"));
-    QCOMPARE(QList<float>({s.MarginTop, s.MarginBottom, s.MarginLeft, s.MarginRight}),
+    QCOMPARE(QList<float>(
+                 {s.Page.MarginTop, s.Page.MarginBottom, s.Page.MarginLeft, s.Page.MarginRight}),
              QList<float>({70, 70, 70, 70}));
     // Each side write laid the page out; the check box itself does not.
     QCOMPARE(seen.size(), 4);

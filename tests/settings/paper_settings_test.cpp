@@ -193,14 +193,15 @@ class PaperSettingsTest : public QObject {
     const ToolState& s = f.state();
     MainWindow& w = f.w();
     QCOMPARE(w.组合框_纸张->selection(), 0);
-    QCOMPARE(s.PaperLongSide, 2970);
-    QCOMPARE(s.PaperShortSide, 2100);
-    QVERIFY(s.IsPortrait);
+    QCOMPARE(s.Page.PaperLongSide, 2970);
+    QCOMPARE(s.Page.PaperShortSide, 2100);
+    QVERIFY(s.Page.IsPortrait);
     QVERIFY(w.单选框_纵向->isChecked());
     QVERIFY(!w.单选框_横向->isChecked());
     QCOMPARE(w.画板_效果图->geometry(), QRect(322, 232, 296, 420));
 
-    QCOMPARE(QList<float>({s.MarginTop, s.MarginBottom, s.MarginLeft, s.MarginRight}),
+    QCOMPARE(QList<float>(
+                 {s.Page.MarginTop, s.Page.MarginBottom, s.Page.MarginLeft, s.Page.MarginRight}),
              QList<float>({50, 50, 50, 50}));
     QVERIFY(w.选择框_统一边距->isChecked());
     QVERIFY(w.编辑框_统一边距->isEnabled());
@@ -210,7 +211,7 @@ class PaperSettingsTest : public QObject {
       QVERIFY2(box == w.编辑框_统一边距 || !box->isEnabled(), qPrintable(box->objectName()));
     }
 
-    QVERIFY(s.AutoRotate);
+    QVERIFY(s.Page.AutoRotate);
     QVERIFY(s.ShowBorder);
     // The box was filled when the window was built, which raised no change.
     QCOMPARE(w.编辑框_份数->text(), QStringLiteral("1"));
@@ -245,9 +246,9 @@ class PaperSettingsTest : public QObject {
       (landscape ? static_cast<QAbstractButton*>(w.单选框_横向) : w.单选框_纵向)->click();
       if (!paperFirst) choosePaper(w, paper);
       QCOMPARE(w.组合框_纸张->selection(), paper);
-      QCOMPARE(f.state().IsPortrait, !landscape);
-      QCOMPARE(f.state().PaperLongSide, longSide);
-      QCOMPARE(f.state().PaperShortSide, shortSide);
+      QCOMPARE(f.state().Page.IsPortrait, !landscape);
+      QCOMPARE(f.state().Page.PaperLongSide, longSide);
+      QCOMPARE(f.state().Page.PaperShortSide, shortSide);
       QCOMPARE(w.画板_效果图->geometry(), panel);
     }
   }
@@ -258,7 +259,7 @@ class PaperSettingsTest : public QObject {
     QVERIFY(showWindow(f));
     DrawingPanel* panel = f.w().画板_效果图;
     QCOMPARE(panel->geometry(), QRect(0, 232, 600, 424));
-    f.state().IsPortrait = true;
+    f.state().Page.IsPortrait = true;
     GeometryLog log(panel);
     OnPaperSelected(f.tool);
     QCOMPARE(log.geometries, QList<QRect>({QRect(322, 232, 600, 424), QRect(322, 232, 600, 420),
@@ -289,8 +290,8 @@ class PaperSettingsTest : public QObject {
     }
     f.w().组合框_纸张->writeSelection(-1);
     OnPaperSelected(f.tool);
-    QCOMPARE(f.state().PaperLongSide, longSide);
-    QCOMPARE(f.state().PaperShortSide, shortSide);
+    QCOMPARE(f.state().Page.PaperLongSide, longSide);
+    QCOMPARE(f.state().Page.PaperShortSide, shortSide);
     QCOMPARE(f.w().画板_效果图->geometry(), panel);
   }
 
@@ -327,7 +328,7 @@ class PaperSettingsTest : public QObject {
 
     f.w().单选框_横向->click();
     const PictureEntry& entry = f.state().PictureFiles.at(1);
-    QVERIFY(!f.state().IsPortrait);
+    QVERIFY(!f.state().Page.IsPortrait);
     QCOMPARE(f.w().画板_效果图->geometry(), QRect(173, 232, 594, 420));
     QCOMPARE(entry.Path, wide);
     QVERIFY(entry.DrawWidth > entry.DrawHeight);
@@ -345,7 +346,7 @@ class PaperSettingsTest : public QObject {
 
     f.w().单选框_纵向->click();
     QVERIFY(f.w().单选框_纵向->isChecked());
-    QVERIFY(f.state().IsPortrait);
+    QVERIFY(f.state().Page.IsPortrait);
     QVERIFY(entry.Path != wide);
     QVERIFY2(entry.Picture != turned, "the turned picture was not given its source back");
     QVERIFY(!f.tool.pictures.contains(turned));
@@ -372,8 +373,8 @@ class PaperSettingsTest : public QObject {
     w.组合框_纸张->writeSelection(1);  // silently: the panel is not resized yet
     (landscapeHandler ? w.单选框_横向 : w.单选框_纵向)->writeChecked(false);
     (landscapeHandler ? OnLandscapeClicked : OnPortraitClicked)(f.tool);
-    QCOMPARE(f.state().IsPortrait, landscapeHandler);
-    QCOMPARE(f.state().PaperLongSide, 1500);
+    QCOMPARE(f.state().Page.IsPortrait, landscapeHandler);
+    QCOMPARE(f.state().Page.PaperLongSide, 1500);
     QCOMPARE(w.画板_效果图->geometry(), panel);
   }
 

@@ -48,11 +48,11 @@ Shown shownSettings(ToolFixture& f) {
       {"printer", w.组合框_打印机->displayedText() + " | " + s.ChosenPrinterPapers.names()},
       {"paper", QStringLiteral("%1 %2x%3")
                     .arg(w.组合框_纸张->displayedText())
-                    .arg(s.PaperShortSide)
-                    .arg(s.PaperLongSide)},
+                    .arg(s.Page.PaperShortSide)
+                    .arg(s.Page.PaperLongSide)},
       {"orientation", QStringLiteral("纵向 %1, 横向 %2, portrait %3")
                           .arg(flag(w.单选框_纵向->isChecked()), flag(w.单选框_横向->isChecked()),
-                               flag(s.IsPortrait))},
+                               flag(s.Page.IsPortrait))},
       {"preview", QStringLiteral("%1x%2 at %3,%4")
                       .arg(preview.width())
                       .arg(preview.height())
@@ -63,11 +63,11 @@ Shown shownSettings(ToolFixture& f) {
                                 boxText(w.编辑框_上边距), boxText(w.编辑框_下边距),
                                 boxText(w.编辑框_左边距), boxText(w.编辑框_右边距))},
       {"margins", QStringLiteral("%1 %2 %3 %4")
-                      .arg(s.MarginTop, 0, 'g', 9)
-                      .arg(s.MarginBottom, 0, 'g', 9)
-                      .arg(s.MarginLeft, 0, 'g', 9)
-                      .arg(s.MarginRight, 0, 'g', 9)},
-      {"auto rotate", flag(w.选择框_自动旋转->isChecked()) + ", " + flag(s.AutoRotate)},
+                      .arg(s.Page.MarginTop, 0, 'g', 9)
+                      .arg(s.Page.MarginBottom, 0, 'g', 9)
+                      .arg(s.Page.MarginLeft, 0, 'g', 9)
+                      .arg(s.Page.MarginRight, 0, 'g', 9)},
+      {"auto rotate", flag(w.选择框_自动旋转->isChecked()) + ", " + flag(s.Page.AutoRotate)},
       {"border", flag(w.选择框_显示边框->isChecked()) + ", " + flag(s.ShowBorder)},
       {"copies", w.编辑框_份数->text() + ", " + QString::number(s.Copies)},
       {"print scheme", w.组合框_打印方案->displayedText()},

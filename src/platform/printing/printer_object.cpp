@@ -5,7 +5,6 @@
 #include "platform/pictures/picture_decoder.h"
 #include "platform/pictures/picture_format.h"
 #include "platform/pictures/picture_store.h"
-#include "platform/printing/file_filter.h"
 #include "platform/printing/job_options.h"
 #include "platform/printing/pdf_writer.h"
 #include "platform/printing/print_file.h"
@@ -47,7 +46,7 @@ constexpr int kMaxCopies = 65535;
 const QString kUnnamedDocument = QStringLiteral("未命名打印作业");
 const QString kPrintFileTitle = QStringLiteral("打印到文件");
 // Print to file writes PDF, and the name says so.
-const QString kPrintFileFilter = QStringLiteral("PDF 文件 (*.pdf)|*.pdf|所有文件 (*.*)|*.*||");
+const QString kPrintFileFilter = QStringLiteral("PDF 文件 (*.pdf);;所有文件 (*.*)");
 const QString kPrintFileName = QStringLiteral("Output.pdf");
 
 // PDF knows no raster operations that could stand in for xor, or and and; those draw as a plain
@@ -394,8 +393,7 @@ void PrinterObject::usePrinter(const QString& name) {
 }
 
 bool PrinterObject::choosePrintFile() {
-  QFileDialog dialog(dialogParent_, kPrintFileTitle, QDir::homePath(),
-                     qtFileFilter(kPrintFileFilter));
+  QFileDialog dialog(dialogParent_, kPrintFileTitle, QDir::homePath(), kPrintFileFilter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.selectFile(kPrintFileName);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;

@@ -30,4 +30,9 @@ int32_t integerValue(const QString& text);
 // single of that sign, so that no infinity comes out of a finite input.
 float roundToSingle(double value);
 
+// Truncation toward zero, as every conversion of a length or a count to an integer makes it.
+// Beyond the 32-bit range it stops at the limits; a value with no integer meaning (a ratio of a
+// picture that reads 0 × 0, a page without free area) gives 0 instead of undefined behaviour.
+int32_t truncToInt32(double value);
+
 }  // namespace yyf

@@ -21,9 +21,9 @@ class LifeCycleTest : public QObject {
     const ToolState& s = f.state();
     QCOMPARE(s.PictureFiles.count(), 0);
     QCOMPARE(s.CurrentIndex, 0);
-    QVERIFY(!s.IsPortrait && !s.AutoRotate && !s.ShowBorder);
-    QCOMPARE(s.PaperLongSide, 0);
-    QCOMPARE(s.MarginTop, 0.0f);
+    QVERIFY(!s.Page.IsPortrait && !s.Page.AutoRotate && !s.ShowBorder);
+    QCOMPARE(s.Page.PaperLongSide, 0);
+    QCOMPARE(s.Page.MarginTop, 0.0f);
     QVERIFY(s.CurrentFolder.isEmpty());
   }
 
@@ -33,14 +33,15 @@ class LifeCycleTest : public QObject {
     MainWindow& w = f.w();
     QCOMPARE(s.PictureFiles.count(), 0);
     QCOMPARE(s.CurrentIndex, 0);
-    QVERIFY(s.IsPortrait);
-    QVERIFY(s.AutoRotate);
+    QVERIFY(s.Page.IsPortrait);
+    QVERIFY(s.Page.AutoRotate);
     QVERIFY(s.ShowBorder);
     QCOMPARE(s.Copies, 0);  // although the copies box shows "1"
     QCOMPARE(w.编辑框_份数->text(), QStringLiteral("1"));
-    QCOMPARE(s.PaperLongSide, 2970);
-    QCOMPARE(s.PaperShortSide, 2100);
-    for (float margin : {s.MarginTop, s.MarginBottom, s.MarginLeft, s.MarginRight})
+    QCOMPARE(s.Page.PaperLongSide, 2970);
+    QCOMPARE(s.Page.PaperShortSide, 2100);
+    for (float margin :
+         {s.Page.MarginTop, s.Page.MarginBottom, s.Page.MarginLeft, s.Page.MarginRight})
       QCOMPARE(margin, 50.0f);
     // No volume is named by a drive letter here: the root of the working
     // directory's volume is scanned, and the drive box shows that volume.

@@ -140,6 +140,23 @@ class LenientNumberTest : public QObject {
     QCOMPARE(exact(roundToSingle(value)), exact(single));
   }
 
+  void truncation_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int32_t>("truncated");
+    QTest::newRow("toward zero") << 2.9 << 2;
+    QTest::newRow("toward zero, negative") << -2.9 << -2;
+    QTest::newRow("beyond the range") << 1e12 << kIntMax;
+    QTest::newRow("beyond the range, negative") << -1e12 << kIntMin;
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << 0;
+    QTest::newRow("no number") << std::numeric_limits<double>::quiet_NaN() << 0;
+  }
+
+  void truncation() {
+    QFETCH(double, value);
+    QFETCH(int32_t, truncated);
+    QCOMPARE(truncToInt32(value), truncated);
+  }
+
   // The margin of "0.3" cm is not exactly 30 but the single nearest to
   // 0.3f × 100: the layout works with that value.
   void marginOfPointThree() {

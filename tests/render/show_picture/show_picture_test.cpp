@@ -19,11 +19,11 @@ constexpr QRgb kBlack = 0xff000000;
 // A4, margins of 1 cm, the page preview sized for the orientation.
 void setPage(ToolFixture& f, bool portrait, bool autoRotate) {
   ToolState& s = f.state();
-  s.IsPortrait = portrait;
-  s.PaperLongSide = 2970;
-  s.PaperShortSide = 2100;
-  s.MarginTop = s.MarginBottom = s.MarginLeft = s.MarginRight = 100.0f;
-  s.AutoRotate = autoRotate;
+  s.Page.IsPortrait = portrait;
+  s.Page.PaperLongSide = 2970;
+  s.Page.PaperShortSide = 2100;
+  s.Page.MarginTop = s.Page.MarginBottom = s.Page.MarginLeft = s.Page.MarginRight = 100.0f;
+  s.Page.AutoRotate = autoRotate;
   s.ShowBorder = true;
   if (portrait) {
     f.w().画板_效果图->setGeometry(322, 232, 296, 420);
@@ -227,7 +227,7 @@ class ShowPictureTest : public QObject {
     ToolFixture f(false);
     setPage(f, true, false);
     ToolState& s = f.state();
-    s.MarginLeft = s.MarginRight = 1500.0f;
+    s.Page.MarginLeft = s.Page.MarginRight = 1500.0f;
     PictureEntry& e = show(f, wide_);
     ShowPicture(f.tool);
     QCOMPARE(placement(e), QRect(-113, 14, 522, 392));  // as computed, for printing to skip
