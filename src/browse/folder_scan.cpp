@@ -5,7 +5,6 @@
 #include "core/tool.h"
 #include "platform/files/file_search.h"
 #include "platform/thumbnails/thumbnail_cache.h"
-#include "render/show_picture.h"
 
 #include <QHash>
 #include <QSet>

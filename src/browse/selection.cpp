@@ -1,5 +1,6 @@
 #include "browse/selection.h"
 
+#include "browse/thumbnail.h"
 #include "core/main_window.h"
 #include "core/tool.h"
 #include "platform/pictures/picture_store.h"
@@ -81,6 +82,7 @@ void OnCurrentFileChanged(Tool& tool) {
   s.CurrentIndex = current;
   if (current != 0) {
     ShowPicture(tool);
+    CheckListThumbnailOnShow(tool);
   } else {
     ClearPrintResolution(tool);
   }
@@ -92,6 +94,7 @@ void OnNextClicked(Tool& tool) {
   s.CurrentIndex += 1;
   reloadIfChanged(tool);
   ShowPicture(tool);
+  CheckListThumbnailOnShow(tool);
   w.按钮_下一张->setEnabled(s.CurrentIndex != s.PictureFiles.count());
   w.按钮_上一张->setEnabled(true);
 }
@@ -102,6 +105,7 @@ void OnPreviousClicked(Tool& tool) {
   s.CurrentIndex -= 1;
   reloadIfChanged(tool);
   ShowPicture(tool);
+  CheckListThumbnailOnShow(tool);
   w.按钮_上一张->setEnabled(s.CurrentIndex != 1);
   w.按钮_下一张->setEnabled(true);
 }

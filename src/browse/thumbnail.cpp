@@ -5,6 +5,7 @@
 #include "platform/files/file_io.h"
 #include "platform/pictures/picture_decoder.h"
 #include "platform/pictures/picture_format.h"
+#include "platform/pictures/picture_store.h"
 #include "platform/thumbnails/exif_thumbnail.h"
 #include "platform/thumbnails/thumbnail_cache.h"
 
@@ -179,7 +180,11 @@ bool madeFromExifThumbnail(const QImage& thumbnail) {
   return !thumbnail.text(kFromExifThumbnail).isEmpty();
 }
 
-void CheckShownThumbnail(Tool& tool, const QString& path, const QImage& upright,
+namespace {
+
+// The picture at path is on show, upright, as decoded for the preview
+// (pictureSize: the whole picture's size).
+void checkShownThumbnail(Tool& tool, const QString& path, const QImage& upright,
                          QSize pictureSize) {
   FolderScanState& scan = tool.state.Scan;
   if (upright.isNull() || pictureSize.isEmpty()) return;
@@ -201,6 +206,24 @@ void CheckShownThumbnail(Tool& tool, const QString& path, const QImage& upright,
                   pictureSize);
     return;
   }
+}
+
+}  // namespace
+
+// The preview's decode, at hand once drawn, tells whether the list's
+// thumbnail of the picture still shows it.
+void CheckListThumbnailOnShow(Tool& tool) {
+  if (!tool.state.PictureFiles.holds(tool.state.CurrentIndex)) return;
+  const PictureEntry& entry = tool.state.PictureFiles.at(tool.state.CurrentIndex);
+  if (!entry.LaidOut) return;
+  const bool turned = entry.UprightPicture != 0;
+  const int32_t upright = turned ? entry.UprightPicture : entry.Picture;
+  const QSize size = tool.pictures.size(upright);
+  QSize drawn(entry.DrawWidth, entry.DrawHeight);
+  if (tool.pictures.size(entry.Picture) != size) drawn.transpose();
+  if (size.isEmpty() || drawn.isEmpty()) return;
+  checkShownThumbnail(tool, turned ? entry.Source : entry.Path, tool.pictures.image(upright, drawn),
+                      size);
 }
 
 }  // namespace yyf

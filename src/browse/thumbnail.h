@@ -44,12 +44,13 @@ bool madeFromExifThumbnail(const QImage& thumbnail);
 
 struct Tool;
 
-// The picture at path is on show, upright, as decoded for the preview
-// (pictureSize: the whole picture's size). When the list's thumbnail of it
-// came from its EXIF thumbnail and shows something else (a thumbnail left
-// turned 180°, made before an edit, of another picture), it is replaced in
-// the list and in the shared cache by one made from that decode. Each item
-// is checked the first time it is shown; nothing is read from the file.
-void CheckShownThumbnail(Tool& tool, const QString& path, const QImage& upright, QSize pictureSize);
+// The picture on show has just been drawn in the preview. When the list's
+// thumbnail of it came from its EXIF thumbnail and shows something else (a
+// thumbnail left turned 180°, made before an edit, of another picture), it is
+// replaced in the list and in the shared cache by one made from the
+// preview's decode, which the store still holds. Each item is checked the
+// first time it is shown; nothing is read from the file. A thumbnail that
+// comes in while its picture is on show is checked as it comes.
+void CheckListThumbnailOnShow(Tool& tool);
 
 }  // namespace yyf

@@ -1,2 +1,2 @@
-target_sources(yyf_core PRIVATE
+target_sources(yyf_tool PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/print_job.cpp)

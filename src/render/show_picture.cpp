@@ -1,6 +1,5 @@
 #include "render/show_picture.h"
 
-#include "browse/thumbnail.h"
 #include "core/main_window.h"
 #include "core/tool.h"
 #include "platform/pictures/picture_store.h"
@@ -11,20 +10,6 @@
 namespace yyf {
 
 namespace {
-
-// The preview's decode, at hand once drawn, tells whether the list's
-// thumbnail of the picture still shows it.
-void checkListThumbnail(Tool& tool, const PictureEntry& entry) {
-  if (!entry.LaidOut) return;
-  const bool turned = entry.UprightPicture != 0;
-  const int32_t upright = turned ? entry.UprightPicture : entry.Picture;
-  const QSize size = tool.pictures.size(upright);
-  QSize drawn(entry.DrawWidth, entry.DrawHeight);
-  if (tool.pictures.size(entry.Picture) != size) drawn.transpose();
-  if (size.isEmpty() || drawn.isEmpty()) return;
-  CheckShownThumbnail(tool, turned ? entry.Source : entry.Path, tool.pictures.image(upright, drawn),
-                      size);
-}
 
 // One pass of the layout. A turned picture is laid out again once, drawn;
 // it is never turned a second time within one call.
@@ -77,7 +62,6 @@ void layOut(Tool& tool, bool draw, bool mayTurn) {
       w.状态条->setPaneText(0, QString());
     DrawPlacedPicture(*w.画板_效果图, tool.pictures, entry, layout, s.ShowBorder);
     DrawCutBorder(*w.画板_效果图, s.ChosenPrinterPapers, basis.page, layout.PreviewScale);
-    checkListThumbnail(tool, entry);
   }
 }
 
@@ -97,11 +81,6 @@ int FixedTurnsOf(const ToolState& state, const PictureEntry& entry) {
 void ShowPicture(Tool& tool, bool draw) {
   if (!tool.state.PictureFiles.holds(tool.state.CurrentIndex)) return;
   layOut(tool, draw, true);
-}
-
-void CheckListThumbnailOnShow(Tool& tool) {
-  if (tool.state.PictureFiles.holds(tool.state.CurrentIndex))
-    checkListThumbnail(tool, tool.state.PictureFiles.at(tool.state.CurrentIndex));
 }
 
 void ClearPrintResolution(Tool& tool) {

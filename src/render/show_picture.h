@@ -11,11 +11,6 @@ struct ToolState;
 // is true, draws it on the page preview.
 void ShowPicture(Tool& tool, bool draw = true);
 
-// The list's thumbnail of the picture on show, when it came from the file's
-// EXIF thumbnail, against the preview's decode (ShowPicture does it as it
-// draws; a thumbnail that comes in afterwards is checked when it does).
-void CheckListThumbnailOnShow(Tool& tool);
-
 // Nothing is on show: the resolution pane, which speaks only of the picture on
 // show, is emptied; the preview and the size pane keep what they showed.
 void ClearPrintResolution(Tool& tool);

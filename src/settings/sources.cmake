@@ -1,4 +1,4 @@
-target_sources(yyf_core PRIVATE
+target_sources(yyf_tool PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/copies_and_options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/margin_settings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paper_settings.cpp

@@ -1,4 +1,4 @@
-target_sources(yyf_core PRIVATE
+target_sources(yyf_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/job_follower.cpp
   ${CMAKE_CURRENT_LIST_DIR}/job_options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf_writer.cpp

@@ -1,2 +1,2 @@
-target_sources(yyf_core PRIVATE
+target_sources(yyf_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/lenient_number.cpp)

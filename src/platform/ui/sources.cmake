@@ -1,4 +1,4 @@
-target_sources(yyf_core PRIVATE
+target_sources(yyf_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/accessible_combo_box.cpp
   ${CMAKE_CURRENT_LIST_DIR}/check_box.h
   ${CMAKE_CURRENT_LIST_DIR}/combo_box.cpp
