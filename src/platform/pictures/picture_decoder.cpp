@@ -1,6 +1,5 @@
 #include "platform/pictures/picture_decoder.h"
 
-#include "platform/files/file_io.h"
 #include "platform/pictures/colour_conversion.h"
 #include "platform/pictures/gif_decoder.h"
 #include "platform/pictures/jpeg_decoder.h"
@@ -9,7 +8,6 @@
 #include "platform/pictures/qt_picture_reader.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QtEndian>
 
 #include <malloc.h>
@@ -67,13 +65,6 @@ QSize readBmpSize(QIODevice& device) {
   if (!size.isEmpty() || prefix.size() < kQtHeaderPrefix) return size;
   device.seek(start);
   return readSizeWithQt(device, "bmp");
-}
-
-int fileSide(const QString& path, int (QSize::*side)() const) {
-  QFile file;
-  if (!openRegularFile(path, file)) return 0;
-  const QSize size = readPictureSize(file);
-  return size.isEmpty() ? 0 : (size.*side)();
 }
 
 // Decodes on every core allocate and free buffers of many megabytes (a
@@ -189,13 +180,6 @@ PictureHeader readPictureHeader(QIODevice& device) {
 
 QSize readPictureSize(QIODevice& device) {
   return readPictureHeader(device).size;
-}
-
-int PicturePixelWidth(const QString& path) {
-  return fileSide(path, &QSize::width);
-}
-int PicturePixelHeight(const QString& path) {
-  return fileSide(path, &QSize::height);
 }
 
 }  // namespace yyf
