@@ -30,6 +30,7 @@
 
 #include "support/bench_tool.h"
 #include "support/photo_generator.h"
+#include "support/picture_size.h"
 #include "support/report.h"
 #include "support/timing.h"
 

@@ -7,6 +7,7 @@
 #include "platform/pictures/picture_decoder.h"
 #include "platform/pictures/picture_store.h"
 
+#include "support/picture_size.h"
 #include "support/report.h"
 #include "support/timing.h"
 

@@ -24,6 +24,7 @@
 #include "platform/printing/printer_object.h"
 
 #include "support/bench_tool.h"
+#include "support/picture_size.h"
 #include "support/report.h"
 #include "support/timing.h"
 
@@ -358,8 +359,8 @@ int main(int argc, char** argv) {
   section(QStringLiteral("printing: spooling photos, one per page"));
   note(QStringLiteral("%1 pages of %2x%3 JPEG photos (%4 MB of files) to %5, median of %6 run(s)")
            .arg(files.size())
-           .arg(yyf::PicturePixelWidth(files[0]))
-           .arg(yyf::PicturePixelHeight(files[0]))
+           .arg(yyf::bench::PicturePixelWidth(files[0]))
+           .arg(yyf::bench::PicturePixelHeight(files[0]))
            .arg(corpusBytes / 1048576.0, 0, 'f', 1)
            .arg(kQueue)
            .arg(runs));

@@ -8,6 +8,7 @@
 #include "render/show_picture.h"
 
 #include "support/bench_tool.h"
+#include "support/picture_size.h"
 #include "support/report.h"
 #include "support/timing.h"
 

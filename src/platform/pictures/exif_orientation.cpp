@@ -1,6 +1,9 @@
 #include "platform/pictures/exif_orientation.h"
 
-#include <cstdint>
+#include <libexif/exif-data.h>
+#include <libexif/exif-utils.h>
+
+#include <memory>
 
 namespace yyf {
 
@@ -47,27 +50,11 @@ QSize orientedSize(QSize stored, ExifOrientation orientation) {
 
 namespace {
 
-class TiffReader {
- public:
-  TiffReader(QByteArrayView tiff, bool bigEndian) : tiff_(tiff), bigEndian_(bigEndian) {}
-  bool has(qsizetype offset, qsizetype length) const {
-    return offset >= 0 && length >= 0 && offset <= tiff_.size() - length;
-  }
-  uint16_t u16(qsizetype offset) const {
-    const auto a = uint8_t(tiff_[offset]), b = uint8_t(tiff_[offset + 1]);
-    return bigEndian_ ? uint16_t(a << 8 | b) : uint16_t(b << 8 | a);
-  }
-  uint32_t u32(qsizetype offset) const {
-    const uint32_t a = u16(offset), b = u16(offset + 2);
-    return bigEndian_ ? a << 16 | b : b << 16 | a;
-  }
-
- private:
-  QByteArrayView tiff_;
-  bool bigEndian_;
-};
-
 const QByteArrayView kExifHeader("Exif\0\0", 6);
+
+struct DataUnref {
+  void operator()(ExifData* data) const { exif_data_unref(data); }
+};
 
 }  // namespace
 
@@ -76,33 +63,21 @@ bool isExifPayload(QByteArrayView app1Payload) {
 }
 
 ExifOrientation exifOrientationFromApp1(QByteArrayView app1Payload) {
-  constexpr uint16_t kOrientationTag = 0x0112;
-  constexpr uint16_t kShortType = 3;
   if (!isExifPayload(app1Payload)) return ExifOrientation::Normal;
-  const QByteArrayView tiff = app1Payload.sliced(kExifHeader.size());
-  bool bigEndian;
-  if (tiff.startsWith("II")) {
-    bigEndian = false;
-  } else if (tiff.startsWith("MM")) {
-    bigEndian = true;
-  } else {
+  const std::unique_ptr<ExifData, DataUnref> data(exif_data_new());
+  if (!data) return ExifOrientation::Normal;
+  // The tags as stored: none converted to the type the standard gives them, none added.
+  exif_data_unset_option(data.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+  exif_data_load_data(data.get(), reinterpret_cast<const unsigned char*>(app1Payload.data()),
+                      unsigned(app1Payload.size()));
+  // The picture's own IFD0; IFD1 describes the thumbnail.
+  ExifContent* ifd0 = data->ifd[EXIF_IFD_0];
+  const ExifEntry* entry = ifd0 ? exif_content_get_entry(ifd0, EXIF_TAG_ORIENTATION) : nullptr;
+  if (!entry || entry->format != EXIF_FORMAT_SHORT || entry->components != 1 || entry->size < 2 ||
+      !entry->data)
     return ExifOrientation::Normal;
-  }
-  const TiffReader reader(tiff, bigEndian);
-  if (!reader.has(0, 8) || reader.u16(2) != 42) return ExifOrientation::Normal;
-  const qsizetype ifd = reader.u32(4);
-  if (!reader.has(ifd, 2)) return ExifOrientation::Normal;
-  const int entries = reader.u16(ifd);
-  for (int i = 0; i < entries; ++i) {
-    const qsizetype entry = ifd + 2 + qsizetype(i) * 12;
-    if (!reader.has(entry, 12)) break;
-    if (reader.u16(entry) != kOrientationTag) continue;
-    if (reader.u16(entry + 2) != kShortType || reader.u32(entry + 4) != 1) break;
-    const int value = reader.u16(entry + 8);
-    if (value >= 1 && value <= 8) return ExifOrientation(value);
-    break;
-  }
-  return ExifOrientation::Normal;
+  const int value = exif_get_short(entry->data, exif_data_get_byte_order(data.get()));
+  return value >= 1 && value <= 8 ? ExifOrientation(value) : ExifOrientation::Normal;
 }
 
 }  // namespace yyf

@@ -44,10 +44,6 @@ void* zeroed(size_t count, size_t size) {
   return p;
 }
 
-int64_t roundUp(int64_t value, int64_t multiple) {
-  return (value + multiple - 1) / multiple * multiple;
-}
-
 // The terms, in natural order, that libjpeg-turbo's inverse DCT of this size
 // reads; none listed = all of them. Its 2 × 2 one is the reduced transform
 // that takes the odd rows and columns as well as the first two.

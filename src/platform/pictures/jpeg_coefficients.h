@@ -9,6 +9,12 @@
 
 namespace yyf {
 
+// The least multiple of multiple that is at least value (both positive): libjpeg pads a
+// component's blocks to whole sampling groups.
+inline int64_t roundUp(int64_t value, int64_t multiple) {
+  return (value + multiple - 1) / multiple * multiple;
+}
+
 // Holds a multi-scan JPEG's whole-picture coefficient arrays in place of
 // libjpeg's memory manager, keeping of each block only the terms its
 // component's inverse DCT reads: at 1/8 scale the luminance's 1 × 1 inverse

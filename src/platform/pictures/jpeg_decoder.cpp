@@ -30,10 +30,6 @@ const JOCTET kFakeEoi[] = {0xFF, JPEG_EOI};
 // Tables, saved markers and the decompressor's own state.
 constexpr int64_t kJpegFixedWork = 256 * 1024;
 
-int64_t roundUp(int64_t value, int64_t multiple) {
-  return (value + multiple - 1) / multiple * multiple;
-}
-
 struct ErrorManager {
   jpeg_error_mgr pub;
   std::jmp_buf jump;

@@ -1,19 +1,16 @@
 #include "platform/pictures/picture_decoder.h"
 
-#include "platform/files/file_io.h"
 #include "platform/pictures/colour_conversion.h"
 #include "platform/pictures/gif_decoder.h"
 #include "platform/pictures/jpeg_decoder.h"
+#include "platform/pictures/malloc_threshold.h"
 #include "platform/pictures/picture_format.h"
+#include "platform/pictures/picture_reduction.h"
 #include "platform/pictures/png_decoder.h"
 #include "platform/pictures/qt_picture_reader.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QtEndian>
-
-#include <malloc.h>
-#include <algorithm>
 
 namespace yyf {
 
@@ -24,18 +21,6 @@ constexpr qsizetype kMagicBytes = 8;
 constexpr qint64 kQtHeaderPrefix = 64 * 1024;
 // Bits per pixel in a BMP's info header.
 constexpr qsizetype kBmpBitsAt = 28;
-constexpr int kLargeBuffer = 1024 * 1024;
-// zlib's state and window, the readers' objects, the scaler's tables.
-constexpr qint64 kLibraryWork = 256 * 1024;
-
-// What a picture decoded whole is reduced to: the size covering atLeast,
-// when the picture is at least twice as large.
-QSize reducedSize(QSize size, QSize atLeast) {
-  if (atLeast.isEmpty() || size.width() < 2 * atLeast.width() ||
-      size.height() < 2 * atLeast.height())
-    return size;
-  return size.scaled(atLeast, Qt::KeepAspectRatioByExpanding);
-}
 
 QImage reduceToCover(const QImage& image, QSize atLeast) {
   const QSize reduced = reducedSize(image.size(), atLeast);
@@ -67,24 +52,6 @@ QSize readBmpSize(QIODevice& device) {
   if (!size.isEmpty() || prefix.size() < kQtHeaderPrefix) return size;
   device.seek(start);
   return readSizeWithQt(device, "bmp");
-}
-
-int fileSide(const QString& path, int (QSize::*side)() const) {
-  QFile file;
-  if (!openRegularFile(path, file)) return 0;
-  const QSize size = readPictureSize(file);
-  return size.isEmpty() ? 0 : (size.*side)();
-}
-
-// Decodes on every core allocate and free buffers of many megabytes (a
-// progressive JPEG's coefficients, the pixels). Once glibc's adaptive mmap
-// threshold has risen past them they stay in per-thread arenas after use,
-// and the process holds several times what the thumbnail budget allows; a
-// fixed threshold gives each back to the system when freed. The setting is
-// the process's, so it is made once.
-void keepLargeBuffersOutOfArenas() {
-  static const bool set = [] { return mallopt(M_MMAP_THRESHOLD, kLargeBuffer) == 1; }();
-  Q_UNUSED(set);
 }
 
 }  // namespace
@@ -130,27 +97,6 @@ QSize readPictureSize(const QByteArray& bytes) {
   return readPictureSize(buffer);
 }
 
-qint64 PictureHeader::decodeBytes(QSize atLeast) const {
-  if (size.isEmpty()) return 0;
-  if (format == PictureFormat::Jpeg) return jpegDecodeBytes(jpeg, atLeast);
-  if (format == PictureFormat::Gif) return gifDecodeBytes(gif, reducedSize(size, atLeast));
-  // The other formats decode whole, then are reduced.
-  const qint64 full = qint64(size.width()) * size.height() * 4;
-  const QSize reduced = reducedSize(size, atLeast);
-  qint64 bytes = kLibraryWork + full;
-  if (reduced != size) bytes += (alpha ? full : 0) + qint64(reduced.width()) * reduced.height() * 4;
-  if (palette) bytes += full / 4;
-  // libpng's current and previous rows, at up to 16 bits per channel.
-  if (format == PictureFormat::Png) bytes += 2 * (qint64(size.width()) * 8 + 1);
-  // A conversion made for its profile: lcms's reading of it and its tables.
-  if (!pngColours.profile.isEmpty()) bytes += pngColours.profile.size() + kSrgbConversionBytes;
-  return bytes;
-}
-
-qint64 PictureHeader::fileBytesHeld(qint64 fileBytes) const {
-  return format == PictureFormat::Jpeg ? std::min(fileBytes, kJpegReadChunk) : fileBytes;
-}
-
 PictureHeader readPictureHeader(QIODevice& device) {
   PictureHeader header;
   header.format = detectPictureFormat(device.peek(kMagicBytes));
@@ -189,13 +135,6 @@ PictureHeader readPictureHeader(QIODevice& device) {
 
 QSize readPictureSize(QIODevice& device) {
   return readPictureHeader(device).size;
-}
-
-int PicturePixelWidth(const QString& path) {
-  return fileSide(path, &QSize::width);
-}
-int PicturePixelHeight(const QString& path) {
-  return fileSide(path, &QSize::height);
 }
 
 }  // namespace yyf

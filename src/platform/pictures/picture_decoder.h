@@ -58,8 +58,4 @@ QSize readPictureSize(const QByteArray& bytes);
 // Reads from the device's current position, only as far as the header goes.
 QSize readPictureSize(QIODevice& device);
 
-// Header reads of a file; 0 when it is missing or undecodable.
-int PicturePixelWidth(const QString& path);
-int PicturePixelHeight(const QString& path);
-
 }  // namespace yyf

@@ -131,23 +131,18 @@ int PictureStore::load(const QString& path) {
     openFiles_ += picture->fd >= 0;
     byPath_.insert(key, picture);
   }
-  return add(std::move(picture), 0, 0);
+  return add(std::move(picture), 0);
 }
 
-int PictureStore::add(std::shared_ptr<Picture> picture, int quarters, int from) {
-  handles_.emplace(++lastHandle_, Handle{std::move(picture), quarters & 3, from});
+int PictureStore::add(std::shared_ptr<Picture> picture, int quarters) {
+  handles_.emplace(++lastHandle_, Handle{std::move(picture), quarters & 3});
   return lastHandle_;
 }
 
 int PictureStore::turned(int handle) {
   const Handle* h = find(handle);
   if (!h || lastHandle_ == INT_MAX) return 0;
-  return add(h->picture, h->quarters + 1, handle);
-}
-
-int PictureStore::turnedFrom(int handle) const {
-  const Handle* h = find(handle);
-  return h && h->quarters != 0 ? h->from : 0;
+  return add(h->picture, h->quarters + 1);
 }
 
 void PictureStore::release(int handle) {

@@ -35,8 +35,6 @@ class PictureStore {
   // A new handle for the picture of handle turned a further quarter turn
   // clockwise; 0 for 0 or an unknown handle.
   int turned(int handle);
-  // The handle a turned one was made from; 0 for a handle that is not turned.
-  int turnedFrom(int handle) const;
 
   // 0 and unknown handles are ignored.
   void release(int handle);
@@ -76,10 +74,9 @@ class PictureStore {
   struct Handle {
     std::shared_ptr<Picture> picture;
     int quarters = 0;  // clockwise
-    int from = 0;
   };
   const Handle* find(int handle) const;
-  int add(std::shared_ptr<Picture> picture, int quarters, int from);
+  int add(std::shared_ptr<Picture> picture, int quarters);
   void keepDecode(const std::shared_ptr<Picture>& picture) const;
 
   std::unordered_map<int, Handle> handles_;

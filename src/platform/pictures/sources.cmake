@@ -7,6 +7,8 @@ target_sources(yyf_pictures PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/jpeg_coefficients.cpp
   ${CMAKE_CURRENT_LIST_DIR}/jpeg_decoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/jpeg_stream.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/malloc_threshold.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/picture_decode_memory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/picture_decoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/picture_format.cpp
   ${CMAKE_CURRENT_LIST_DIR}/picture_resolution.cpp

@@ -4,6 +4,7 @@
 #include "picture_fixtures.h"
 
 #include "platform/pictures/picture_decoder.h"
+#include "support/picture_size.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,6 +23,7 @@
 
 using namespace yyf;
 using namespace yyf::testing;
+using namespace yyf::bench;
 
 namespace {
 

@@ -287,8 +287,6 @@ void PictureStoreTest::turnedHandleTurnsInMemory() {
   const qint64 held = store.retainedBytes();
   const int turned = store.turned(upright);
   QVERIFY(turned > upright);
-  QCOMPARE(store.turnedFrom(turned), upright);
-  QCOMPARE(store.turnedFrom(upright), 0);
   QCOMPARE(store.size(turned), QSize(4, 7));
   QCOMPARE(store.retainedBytes(), held);
   store.release(upright);
