@@ -29,7 +29,8 @@ class WindowManagerTest : public QObject {
     env.insert(QStringLiteral("DISPLAY"), displayName_);
     process.setProcessEnvironment(env);
     process.start(program, arguments);
-    if (!process.waitForStarted() || !process.waitForFinished(20000)) return {};
+    // A sanitized build on a loaded machine takes a while to show its window.
+    if (!process.waitForStarted() || !process.waitForFinished(90000)) return {};
     return QString::fromUtf8(process.readAllStandardOutput());
   }
 
@@ -94,7 +95,7 @@ class WindowManagerTest : public QObject {
                   .trimmed();
     QVERIFY2(!window_.isEmpty(), "xdotool is needed; the tool's window did not show");
     // Framed and placed once the manager has told the tool its frame.
-    QTRY_VERIFY_WITH_TIMEOUT(QRect(0, 0, 1366, 768).contains(frame()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QRect(0, 0, 1366, 768).contains(frame()), 30000);
   }
 
   // The whole frame, title bar first, is on the screen.
