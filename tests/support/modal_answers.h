@@ -39,7 +39,7 @@ class ModalAnswers : public QObject {
   }
 
   // Dialogs answered so far; and whether one was not of the kind expected or was left unanswered
-  // (rejected after a few seconds so that no test hangs).
+  // (rejected after half a minute so that no test hangs).
   qsizetype answered() const { return answered_; }
   bool failed() const { return wrongDialog_ || unanswered_; }
 
@@ -65,7 +65,8 @@ class ModalAnswers : public QObject {
     }
   }
 
-  static constexpr int kPatience = 5000;
+  // Long enough for a sanitized build on a loaded machine to build a printer's properties.
+  static constexpr int kPatience = 30000;
   QTimer poll_;
   QList<Answer> answers_;
   qsizetype answered_ = 0;
