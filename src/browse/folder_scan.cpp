@@ -92,7 +92,7 @@ void OnThumbnailMade(Tool& tool, uint64_t generation, int slot, uint32_t version
     const bool fromExif = madeFromExifThumbnail(image);
     scan.FromExifThumbnail[size_t(slot)] = fromExif;
     tool.window.超级列表框_文件->fillImage(slot, image);
-    if (fromExif) CheckListThumbnailOnShow(tool);
+    if (fromExif) CheckListThumbnailOnShow(tool, slot);
     countMade(tool, size_t(slot));
   }
   requestThumbnails(tool);

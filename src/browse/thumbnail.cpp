@@ -182,48 +182,58 @@ bool madeFromExifThumbnail(const QImage& thumbnail) {
 
 namespace {
 
-// The picture at path is on show, upright, as decoded for the preview
-// (pictureSize: the whole picture's size).
-void checkShownThumbnail(Tool& tool, const QString& path, const QImage& upright,
-                         QSize pictureSize) {
-  FolderScanState& scan = tool.state.Scan;
-  if (upright.isNull() || pictureSize.isEmpty()) return;
+// The slot showing the EXIF thumbnail of the file at path, not yet checked:
+// only the slot given, when one is; -1 for none.
+int uncheckedSlot(const FolderScanState& scan, const QString& path, int only) {
+  const auto unchecked = [&](int k) { return scan.FromExifThumbnail[k] && scan.Paths[k] == path; };
+  if (only >= 0) return only < int(scan.FromExifThumbnail.size()) && unchecked(only) ? only : -1;
+  for (int k = 0; k < int(scan.FromExifThumbnail.size()); ++k)
+    if (unchecked(k)) return k;
+  return -1;
+}
+
+// The slot's thumbnail of the file at path against the picture, upright, as
+// decoded for the preview (pictureSize: the whole picture's size).
+void replaceIfStale(Tool& tool, int slot, const QString& path, const QImage& upright,
+                    QSize pictureSize) {
+  const FolderScanState& scan = tool.state.Scan;
   FileListView& list = *tool.window.超级列表框_文件;
-  for (int k = 0; k < int(scan.FromExifThumbnail.size()); ++k) {
-    if (!scan.FromExifThumbnail[k] || scan.Paths[k] != path) continue;
-    scan.FromExifThumbnail[k] = false;
-    const QImage icon = list.iconList().at(k);
-    const qreal ratio = icon.devicePixelRatio();
-    const QRect place = fitPicture(scan.Panel, pictureSize);
-    const QRect drawn =
-        QRect(place.topLeft() * ratio, place.size() * ratio) & QRect(QPoint(0, 0), icon.size());
-    if (drawn.isEmpty() || showsSamePicture(icon.copy(drawn), upright)) return;
-    list.fillImage(k, renderPicture(upright, pictureSize, scan.Panel, scan.Background, ratio));
-    const ThumbnailCache cache(scan.CacheRoot);
-    if (!path.startsWith(scan.CacheRoot + QLatin1Char('/')))
-      cache.store(ThumbnailCache::describe(path),
-                  ratio > 1 ? ThumbnailCache::Kind::Large : ThumbnailCache::Kind::Normal, upright,
-                  pictureSize);
-    return;
-  }
+  const QImage icon = list.iconList().at(slot);
+  const qreal ratio = icon.devicePixelRatio();
+  const QRect place = fitPicture(scan.Panel, pictureSize);
+  const QRect drawn =
+      QRect(place.topLeft() * ratio, place.size() * ratio) & QRect(QPoint(0, 0), icon.size());
+  if (drawn.isEmpty() || showsSamePicture(icon.copy(drawn), upright)) return;
+  list.fillImage(slot, renderPicture(upright, pictureSize, scan.Panel, scan.Background, ratio));
+  const ThumbnailCache cache(scan.CacheRoot);
+  if (!path.startsWith(scan.CacheRoot + QLatin1Char('/')))
+    cache.store(ThumbnailCache::describe(path),
+                ratio > 1 ? ThumbnailCache::Kind::Large : ThumbnailCache::Kind::Normal, upright,
+                pictureSize);
 }
 
 }  // namespace
 
 // The preview's decode, at hand once drawn, tells whether the list's
 // thumbnail of the picture still shows it.
-void CheckListThumbnailOnShow(Tool& tool) {
+void CheckListThumbnailOnShow(Tool& tool, int slot) {
   if (!tool.state.PictureFiles.holds(tool.state.CurrentIndex)) return;
   const PictureEntry& entry = tool.state.PictureFiles.at(tool.state.CurrentIndex);
   if (!entry.LaidOut) return;
   const bool turned = entry.UprightPicture != 0;
+  const QString& path = turned ? entry.Source : entry.Path;
+  FolderScanState& scan = tool.state.Scan;
+  const int unchecked = uncheckedSlot(scan, path, slot);
+  if (unchecked < 0) return;
   const int32_t upright = turned ? entry.UprightPicture : entry.Picture;
   const QSize size = tool.pictures.size(upright);
   QSize drawn(entry.DrawWidth, entry.DrawHeight);
   if (tool.pictures.size(entry.Picture) != size) drawn.transpose();
   if (size.isEmpty() || drawn.isEmpty()) return;
-  checkShownThumbnail(tool, turned ? entry.Source : entry.Path, tool.pictures.image(upright, drawn),
-                      size);
+  const QImage image = tool.pictures.image(upright, drawn);
+  if (image.isNull()) return;
+  scan.FromExifThumbnail[size_t(unchecked)] = false;
+  replaceIfStale(tool, unchecked, path, image, size);
 }
 
 }  // namespace yyf

@@ -50,7 +50,8 @@ struct Tool;
 // replaced in the list and in the shared cache by one made from the
 // preview's decode, which the store still holds. Each item is checked the
 // first time it is shown; nothing is read from the file. A thumbnail that
-// comes in while its picture is on show is checked as it comes.
-void CheckListThumbnailOnShow(Tool& tool);
+// comes in while its picture is on show is checked as it comes: slot, when
+// given, is the only one looked at.
+void CheckListThumbnailOnShow(Tool& tool, int slot = -1);
 
 }  // namespace yyf
