@@ -34,6 +34,7 @@
 #include <QCryptographicHash>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -127,8 +128,19 @@ int printFromWindow(const QStringList& files) {
   }
   while (window->按钮_下一张->isEnabled()) window->按钮_下一张->click();
 
+  // The private folder's size, sampled as the dialog is answered and after the job.
+  const QString privateFolder = b.services.tempFolder.path();
+  qint64 folderPeak = 0;
+  const auto sampleFolder = [&] {
+    qint64 bytes = 0;
+    for (QDirIterator it(privateFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+         it.hasNext();)
+      bytes += it.nextFileInfo().size();
+    folderPeak = std::max(folderPeak, bytes);
+  };
   QTimer answer;
-  QObject::connect(&answer, &QTimer::timeout, [] {
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    sampleFolder();
     if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()))
       dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
   });
@@ -137,8 +149,8 @@ int printFromWindow(const QStringList& files) {
   clock.start();
   window->按钮_打印->click();
   const double seconds = clock.elapsed() / 1000.0;
-  std::printf("print_s %.3f folder_peak_mb %.1f\n", seconds,
-              b.services.tempFolder.peakBytes() / 1048576.0);
+  sampleFolder();
+  std::printf("print_s %.3f folder_peak_mb %.1f\n", seconds, folderPeak / 1048576.0);
   return 0;
 }
 

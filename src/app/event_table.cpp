@@ -49,7 +49,6 @@ void BindEvents(Tool& tool) {
   QObject::connect(w.驱动器框1, &DriveBox::driveRemoved, &w, run(OnDriveRemoved));
   QObject::connect(&tool.state.Scan.Watcher, &FolderWatcher::changed, &w,
                    [&tool](const FolderChanges& changes) { OnFolderFilesChanged(tool, changes); });
-  QObject::connect(&w, &MainWindow::closing, &w, run(OnWindowClosing));
   QObject::connect(w.打印机1, &PrinterObject::jobProgressed, &w,
                    [&tool](const JobProgress& progress) { OnPrintJobProgressed(tool, progress); });
 

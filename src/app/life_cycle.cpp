@@ -6,7 +6,6 @@
 #include "browse/folder_scan.h"
 #include "core/main_window.h"
 #include "core/tool.h"
-#include "platform/files/file_io.h"
 #include "platform/thumbnails/thumbnail_cache.h"
 #include "settings/margin_settings.h"
 #include "settings/paper_settings.h"
@@ -36,14 +35,6 @@ void OnWindowCreated(Tool& tool) {
   OnPrinterSelected(tool);
   ApplyUniformMargin(tool);
   RememberSettings(tool);
-}
-
-void OnWindowClosing(Tool& tool) {
-  // Only files this run wrote are deleted, never a picture of the user's
-  // own, whatever its name.
-  for (const PictureEntry& entry : tool.state.PictureFiles) {
-    if (tool.tempFolder.wrote(entry.Path)) deleteFile(entry.Path);
-  }
 }
 
 int RunTool(QApplication& app, const WindowFactory& makeWindow, const StartUpHook& afterStartUp) {

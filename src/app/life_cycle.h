@@ -11,7 +11,6 @@ struct Tool;
 class MainWindow;
 
 void OnWindowCreated(Tool& tool);
-void OnWindowClosing(Tool& tool);
 
 using WindowFactory = std::function<std::unique_ptr<MainWindow>()>;
 using StartUpHook = std::function<void(Tool&)>;

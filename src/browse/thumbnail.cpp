@@ -9,7 +9,6 @@
 #include "platform/thumbnails/exif_thumbnail.h"
 #include "platform/thumbnails/thumbnail_cache.h"
 
-#include <QBuffer>
 #include <QPainter>
 #include <QSemaphore>
 
@@ -107,18 +106,6 @@ QRect fitPicture(QSize panel, QSize picture) {
   left += (boxWidth - drawnWidth) / 2;
   top += (boxHeight - drawnHeight) / 2;
   return QRect(left, top, drawnWidth, drawnHeight);
-}
-
-QImage renderThumbnail(const QByteArray& bytes, QSize panel, const QColor& background) {
-  QBuffer device;
-  device.setData(bytes);
-  device.open(QIODevice::ReadOnly);
-  const PictureHeader header = readPictureHeader(device);
-  const QRect place = fitPicture(panel, header.size);
-  if (place.isEmpty()) return blankPanel(panel, 1);
-  // A JPEG decodes at the smallest DCT scale that covers the drawn size.
-  return renderPicture(decodePicture(bytes, place.size(), header), header.size, panel, background,
-                       1);
 }
 
 QImage makeThumbnail(const ThumbnailRequest& request) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QRect>
@@ -13,12 +12,6 @@ namespace yyf {
 // natural size and centred when it fits, otherwise scaled down to the box
 // keeping its proportions. Empty when the picture has no size.
 QRect fitPicture(QSize panel, QSize picture);
-
-// The panel's image of a picture file in fit mode. Only the panel around the
-// picture is transparent: the picture stays opaque, laid over the background
-// colour where it has transparency of its own. Fully transparent for bytes
-// that do not decode.
-QImage renderThumbnail(const QByteArray& bytes, QSize panel, const QColor& background);
 
 // One thumbnail to make, by value, for a worker.
 struct ThumbnailRequest {
@@ -36,7 +29,9 @@ struct ThumbnailRequest {
 // cheapest honest source: the shared cache while it is current, else a
 // JPEG's EXIF thumbnail when it has the picture's shape, else a scaled
 // decode, which then goes into the shared cache (or its failure does).
-// Touches no widget.
+// Only the panel around the picture is transparent: the picture stays opaque,
+// laid over the background colour where it has transparency of its own; a
+// file that does not decode gives a transparent panel. Touches no widget.
 QImage makeThumbnail(const ThumbnailRequest& request);
 
 // Whether makeThumbnail drew this image from the file's EXIF thumbnail.

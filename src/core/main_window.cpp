@@ -2,7 +2,6 @@
 
 #include "platform/ui/accessible_combo_box.h"
 
-#include <QCloseEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
@@ -262,11 +261,6 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     QTimer::singleShot(0, this, &MainWindow::refitToFrame);
     QTimer::singleShot(150, this, &MainWindow::keepNormalSize);
   }
-}
-
-void MainWindow::closeEvent(QCloseEvent* event) {
-  emit closing();
-  event->accept();
 }
 
 }  // namespace yyf

@@ -74,12 +74,8 @@ class MainWindow : public QWidget {
   FolderTree* 目录框1;
   DriveBox* 驱动器框1;
 
- signals:
-  void closing();
-
  protected:
   void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
   void moveEvent(QMoveEvent* event) override;

@@ -8,7 +8,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cctype>
@@ -214,55 +213,7 @@ QString TempFolder::bitmapPath(int32_t handle) const {
   return folder + QString::number(handle) + QLatin1String(kBitmapSuffix);
 }
 
-bool TempFolder::canHold(qint64 bytes) const {
-  const QString folder = path();
-  if (folder.isEmpty() || bytes < 0) return false;
-  const qint64 budget = std::max(kBudgetBytes, 2 * std::max(largest_, bytes));
-  if (heldBytes() + bytes > budget) return false;
-  struct statvfs fs;
-  if (::statvfs(fileNameToBytes(folder).constData(), &fs) != 0) return false;
-  return qint64(fs.f_bavail) * qint64(fs.f_frsize) >= bytes;
-}
-
-bool TempFolder::write(const QString& file, const QByteArray& bytes) {
-  if (!inFolder(file)) return false;
-  largest_ = std::max(largest_, qint64(bytes.size()));
-  if (!canHold(bytes.size()) || !writeFileAtomically(file, bytes)) return false;
-  written_.insert(file, bytes.size());
-  peak_ = std::max(peak_, heldBytes());
-  return true;
-}
-
-bool TempFolder::inFolder(const QString& file) const {
-  if (path_.isEmpty() || !file.startsWith(path_)) return false;
-  const QString name = file.mid(path_.size());
-  return !name.isEmpty() && !name.contains('/') && name != "." && name != ".." &&
-         name != kMarkerName;
-}
-
-void TempFolder::recordWritten(const QString& file) {
-  if (!inFolder(file)) return;
-  struct stat st;
-  written_.insert(file, ::stat(fileNameToBytes(file).constData(), &st) == 0 ? st.st_size : 0);
-}
-
-bool TempFolder::wrote(const QString& file) const {
-  return written_.contains(file);
-}
-
-void TempFolder::remove(const QString& file) {
-  if (written_.remove(file)) deleteFile(file);
-}
-
-qint64 TempFolder::heldBytes() const {
-  qint64 total = 0;
-  for (qint64 bytes : written_) total += bytes;
-  return total;
-}
-
 void TempFolder::removeAll() {
-  for (auto it = written_.cbegin(); it != written_.cend(); ++it) deleteFile(it.key());
-  written_.clear();
   if (!path_.isEmpty()) {
     const int dirFd =
         ::open(fileNameToBytes(path_).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QByteArray>
-#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -16,15 +14,13 @@ class TempFolder {
  public:
   // The folder's name is this, then six characters of mkdtemp.
   static constexpr const char* kNamePrefix = "yinyingfang-";
-  // A turned picture's copy is "<handle>" and this; a start-up clean-up
-  // removes only names of this form (and their half-written temporaries).
+  // A turned entry names its picture "<handle>" and this; turns are made in
+  // memory, so no such file is written. A start-up clean-up removes the ones
+  // runs of older versions left (and their half-written temporaries).
   static constexpr const char* kBitmapSuffix = "_temp.bmp";
   // Folders of this name and six characters of mkdtemp are scratch room for
   // others (the print dialog's); they go with the folder, files and all.
   static constexpr const char* kScratchPrefix = "scratch-";
-  // What the folder may hold at once: this much, or two of the largest file
-  // asked for, whichever is more.
-  static constexpr qint64 kBudgetBytes = 512LL * 1024 * 1024;
 
   TempFolder() = default;
   ~TempFolder();
@@ -37,26 +33,7 @@ class TempFolder {
   // The copy of a picture by its handle in this folder; empty without one.
   QString bitmapPath(int32_t handle) const;
 
-  // Whether a file of this many bytes would fit now: the folder exists, its
-  // disk has the room and the budget allows it.
-  bool canHold(qint64 bytes) const;
-
-  // Writes a whole file of this folder under a temporary name and renames it
-  // into place, so the name never stands for a partial file. False, with
-  // nothing left behind, when it does not fit or the disk refuses.
-  bool write(const QString& file, const QByteArray& bytes);
-
-  // Remembers a file of this folder so that removeAll deletes it; files
-  // elsewhere are never recorded.
-  void recordWritten(const QString& file);
-  bool wrote(const QString& file) const;
-  // Deletes a file this run wrote and forgets it.
-  void remove(const QString& file);
-  // Bytes of the files written and not yet removed; the most they came to.
-  qint64 heldBytes() const;
-  qint64 peakBytes() const { return peak_; }
-
-  // Deletes the recorded files and the marker, then the folder when nothing
+  // Deletes the scratch folders and the marker, then the folder when nothing
   // else is left in it. No folder is made again afterwards.
   void removeAll();
 
@@ -66,13 +43,8 @@ class TempFolder {
   static void removeFoldersOfEndedRuns();
 
  private:
-  bool inFolder(const QString& file) const;
-
   mutable QString path_;
   mutable bool closed_ = false;
-  QHash<QString, qint64> written_;  // path, bytes
-  qint64 largest_ = 0;
-  qint64 peak_ = 0;
 };
 
 }  // namespace yyf

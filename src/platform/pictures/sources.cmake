@@ -1,5 +1,4 @@
 target_sources(yyf_pictures PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/bmp_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/colour_conversion.cpp
   ${CMAKE_CURRENT_LIST_DIR}/colour_profile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exif_orientation.cpp

@@ -8,7 +8,6 @@
 #include <QBuffer>
 
 #include <libexif/exif-data.h>
-#include <libexif/exif-utils.h>
 
 #include <array>
 #include <cmath>
@@ -23,14 +22,6 @@ namespace {
 struct DataFree {
   void operator()(ExifData* data) const { exif_data_unref(data); }
 };
-
-ExifOrientation orientationOf(ExifData* data) {
-  ExifEntry* entry = exif_data_get_entry(data, EXIF_TAG_ORIENTATION);
-  if (!entry || entry->format != EXIF_FORMAT_SHORT || entry->components < 1 || entry->size < 2)
-    return ExifOrientation::Normal;
-  const int value = exif_get_short(entry->data, exif_data_get_byte_order(data));
-  return value >= 1 && value <= 8 ? ExifOrientation(value) : ExifOrientation::Normal;
-}
 
 }  // namespace
 
@@ -53,7 +44,8 @@ QImage exifThumbnail(QByteArrayView exifBlock, const ColourSource& pictureColour
       header.jpeg.colours.samples != SourceSamples::Cmyk &&
       header.jpeg.colours.samples != SourceSamples::CmykInverted)
     convertToSrgb(stored, {pictureColours.profile, header.jpeg.colours.samples});
-  return applyOrientation(stored, orientationOf(data.get()));
+  // Turned as the picture itself is.
+  return applyOrientation(stored, exifOrientationFromApp1(exifBlock));
 }
 
 namespace {

@@ -129,7 +129,11 @@ class LifeCycleTest : public QObject {
       f.state().CurrentIndex = 1;
       ShowPicture(f.tool);
       folder = f.tool.tempFolder.path();
-      QVERIFY(f.tool.tempFolder.write(folder + "9_temp.bmp", "bytes"));
+      // What a run leaves there: the print dialog's scratch folder.
+      const QString scratch = folder + TempFolder::kScratchPrefix + "Prn001";
+      QVERIFY(QDir().mkdir(scratch));
+      QFile file(scratch + "/print.pdf");
+      QVERIFY(file.open(QIODevice::WriteOnly) && file.write("bytes") == 5);
       QVERIFY(QFileInfo::exists(folder));
     }
     QVERIFY(!QFileInfo::exists(folder));

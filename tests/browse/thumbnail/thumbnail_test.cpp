@@ -6,6 +6,7 @@
 #include "platform/thumbnails/thumbnail_cache.h"
 #include "support/exif_fixture.h"
 
+#include <QPainter>
 #include <QtTest>
 
 #include <zlib.h>
@@ -56,6 +57,36 @@ QByteArray hugePngHeader() {
   header.append("\x08\x02\x00\x00\x00", 5);
   return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
          pngChunk("IDAT", QByteArray("\x78\x9c", 2));
+}
+
+// The list's thumbnail of a file holding these bytes, made with nothing cached.
+QImage thumbnailOfFile(const QByteArray& bytes) {
+  QTemporaryDir dir;
+  QTemporaryDir cache;
+  const QString path = testing::writeFixture(dir.path(), "picture", bytes);
+  return makeThumbnail({path, kPanel, kButtonFace, 1, cache.path()});
+}
+
+// The panel's image of the bytes decoded from memory at the drawn size: the
+// picture placed as the fit mode puts it, over the background where it is
+// transparent, the panel around it transparent.
+QImage renderedFromBytes(const QByteArray& bytes) {
+  QImage canvas(kPanel, QImage::Format_ARGB32_Premultiplied);
+  canvas.fill(Qt::transparent);
+  QBuffer device;
+  device.setData(bytes);
+  device.open(QIODevice::ReadOnly);
+  const PictureHeader header = readPictureHeader(device);
+  const QRect place = fitPicture(kPanel, header.size);
+  if (place.isEmpty()) return canvas;
+  QImage picture = decodePicture(bytes, place.size(), header);
+  if (picture.isNull()) return canvas;
+  if (picture.size() != place.size())
+    picture = picture.scaled(place.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  QPainter painter(&canvas);
+  if (picture.hasAlphaChannel()) painter.fillRect(place, kButtonFace);
+  painter.drawImage(place.topLeft(), picture);
+  return canvas;
 }
 
 bool transparentOutside(const QImage& thumbnail, const QRect& place) {
@@ -119,8 +150,7 @@ class ThumbnailTest : public QObject {
     QFETCH(QByteArray, format);
     QFETCH(QSize, size);
     QFETCH(QRect, place);
-    const QImage thumbnail =
-        renderThumbnail(encoded(photoSharingCornerColour(size), format), kPanel, kButtonFace);
+    const QImage thumbnail = thumbnailOfFile(encoded(photoSharingCornerColour(size), format));
     QCOMPARE(thumbnail.size(), kPanel);
     QVERIFY(transparentOutside(thumbnail, place));
     if (format == "jpg") return;  // lossy: only the coverage is exact
@@ -135,7 +165,7 @@ class ThumbnailTest : public QObject {
   void transparencyOfThePictureShowsTheBackground() {
     QImage clear(40, 30, QImage::Format_ARGB32);
     clear.fill(Qt::transparent);
-    const QImage thumbnail = renderThumbnail(encoded(clear, "png"), kPanel, kButtonFace);
+    const QImage thumbnail = thumbnailOfFile(encoded(clear, "png"));
     const QRect place(21, 26, 40, 30);
     QVERIFY(transparentOutside(thumbnail, place));
     QCOMPARE(thumbnail.pixel(30, 30), kButtonFace.rgb());
@@ -148,7 +178,7 @@ class ThumbnailTest : public QObject {
     photo.fill(QColor(220, 30, 30));
     for (int y = 0; y < 1200; ++y)
       for (int x = 800; x < 1600; ++x) photo.setPixel(x, y, qRgb(30, 30, 220));
-    const QImage thumbnail = renderThumbnail(encoded(photo, "jpg"), kPanel, kButtonFace);
+    const QImage thumbnail = thumbnailOfFile(encoded(photo, "jpg"));
     const QRect place(0, 10, 82, 61);
     QCOMPARE(fitPicture(kPanel, photo.size()), place);
     QVERIFY(transparentOutside(thumbnail, place));
@@ -168,7 +198,7 @@ class ThumbnailTest : public QObject {
 
   void undecodableIsEmpty() {
     QFETCH(QByteArray, bytes);
-    const QImage thumbnail = renderThumbnail(bytes, kPanel, kButtonFace);
+    const QImage thumbnail = thumbnailOfFile(bytes);
     QCOMPARE(thumbnail.size(), kPanel);
     QVERIFY(transparentOutside(thumbnail, QRect()));
   }
@@ -197,7 +227,7 @@ class ThumbnailTest : public QObject {
         file.write(bytes);
       }
       const ThumbnailRequest request{path, kPanel, kButtonFace, 1, cache.path()};
-      QCOMPARE(makeThumbnail(request), renderThumbnail(bytes, kPanel, kButtonFace));
+      QCOMPARE(makeThumbnail(request), renderedFromBytes(bytes));
     }
   }
 
@@ -211,14 +241,16 @@ class ThumbnailTest : public QObject {
         photo.setPixel(x, y, qRgb(x * 255 / 2000, y * 255 / 1500, (x ^ y) & 0xFF));
     QTemporaryDir dir;
     QTemporaryDir cache;
-    for (const testing::JpegKind kind : {testing::JpegKind::Colour, testing::JpegKind::Progressive}) {
+    for (const testing::JpegKind kind :
+         {testing::JpegKind::Colour, testing::JpegKind::Progressive}) {
       const QByteArray bytes = testing::jpegBytes(photo, {kind, 90});
       const QString path = testing::writeFixture(
-          dir.path(), kind == testing::JpegKind::Colour ? "baseline.jpg" : "progressive.jpg", bytes);
+          dir.path(), kind == testing::JpegKind::Colour ? "baseline.jpg" : "progressive.jpg",
+          bytes);
       for (const qreal ratio : {1.0, 2.0}) {
         const QImage made = makeThumbnail({path, kPanel, kButtonFace, ratio, cache.path()});
         QCOMPARE(made.size(), kPanel * ratio);
-        if (ratio == 1) QCOMPARE(made, renderThumbnail(bytes, kPanel, kButtonFace));
+        if (ratio == 1) QCOMPARE(made, renderedFromBytes(bytes));
       }
     }
   }
@@ -233,8 +265,8 @@ class ThumbnailTest : public QObject {
     tagged.iccProfile = adobe;
     const QByteArray photo = testing::jpegBytes(chart, tagged);
     // Turned half round, to tell it from the photo's own decode.
-    const QByteArray embedded = testing::jpegBytes(testing::encodedFromSrgb(
-        testing::colourChart(QSize(160, 80)).mirrored(true, true), adobe));
+    const QByteArray embedded = testing::jpegBytes(
+        testing::encodedFromSrgb(testing::colourChart(QSize(160, 80)).mirrored(true, true), adobe));
     QTemporaryDir dir;
     QTemporaryDir cache;
     const QString decoded = testing::writeFixture(dir.path(), "decoded.jpg", photo);
@@ -253,7 +285,8 @@ class ThumbnailTest : public QObject {
     const QImage stored(
         shared.pathFor(ThumbnailCache::describe(decoded), ThumbnailCache::Kind::Normal));
     QCOMPARE(stored.size(), QSize(128, 64));
-    QVERIFY(testing::largestDifference(testing::chartSamples(stored), testing::chartColours()) <= 3);
+    QVERIFY(testing::largestDifference(testing::chartSamples(stored), testing::chartColours()) <=
+            3);
   }
 };
 

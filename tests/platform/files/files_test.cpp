@@ -4,7 +4,6 @@
 #include "platform/files/temp_folder.h"
 
 #include "support/scoped_env.h"
-#include "support/small_tmpfs.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +15,6 @@
 
 using namespace yyf;
 using yyf::testing::ScopedEnv;
-using yyf::testing::SmallTmpfs;
 
 namespace {
 
@@ -40,10 +38,9 @@ class FilesTest : public QObject {
   void deletes();
   void tempFolderIsPrivateAndLazy();
   void tempFolderFallsBackToTmp();
-  void removeAllDeletesOnlyWhatWasRecorded();
+  void removeAllDeletesOnlyItsOwn();
   void destructorCleansUp();
   void folderCarriesTheMarkerOfItsRun();
-  void writesWholeFilesOrNothing();
   void atomicWriteReplacesWhole();
   void unnamedWriteReplacesWhole();
 
@@ -147,23 +144,19 @@ void FilesTest::tempFolderFallsBackToTmp() {
   QVERIFY(second.path().startsWith("/tmp/"));
 }
 
-void FilesTest::removeAllDeletesOnlyWhatWasRecorded() {
+// The folder goes with its scratch folders; a file it did not make keeps it,
+// and nothing outside it is touched.
+void FilesTest::removeAllDeletesOnlyItsOwn() {
   const QString outside = dir_.filePath("users_photo.jpg");
   QVERIFY(writeFile(outside, "precious"));
   TempFolder temp;
-  const QString a = temp.path() + "1_temp.bmp", b = temp.path() + "2_temp.bmp";
+  const QString scratch = temp.path() + TempFolder::kScratchPrefix + "AbC123";
+  QVERIFY(QDir().mkdir(scratch) && writeFile(scratch + "/print.pdf", "a"));
   const QString stranger = temp.path() + "not_ours.bmp";
-  QVERIFY(writeFile(a, "a") && writeFile(b, "b") && writeFile(stranger, "s"));
-  temp.recordWritten(a);
-  temp.recordWritten(b);
-  temp.recordWritten(outside);  // not in the folder: never recorded
-  temp.recordWritten(temp.path() + "../escape");
-  QVERIFY(temp.wrote(a) && temp.wrote(b));
-  QVERIFY(!temp.wrote(outside));
-  QVERIFY(!temp.wrote(stranger));
+  QVERIFY(writeFile(stranger, "s"));
   const QString folder = temp.path();
   temp.removeAll();
-  QVERIFY(!QFile::exists(a) && !QFile::exists(b));
+  QVERIFY(!QFileInfo::exists(scratch));
   QVERIFY(QFile::exists(stranger));  // an unknown file keeps the folder too
   QCOMPARE(contents(outside), QByteArray("precious"));
   QVERIFY(QFile::remove(stranger));
@@ -175,9 +168,9 @@ void FilesTest::destructorCleansUp() {
   {
     TempFolder temp;
     folder = temp.path();
-    file = folder + "7_temp.bmp";
-    QVERIFY(writeFile(file, "x"));
-    temp.recordWritten(file);
+    const QString scratch = folder + TempFolder::kScratchPrefix + "Xyz789";
+    file = scratch + "/print.pdf";
+    QVERIFY(QDir().mkdir(scratch) && writeFile(file, "x"));
   }
   QVERIFY(!QFile::exists(file));
   QVERIFY(!QFileInfo::exists(folder));
@@ -192,34 +185,6 @@ void FilesTest::folderCarriesTheMarkerOfItsRun() {
   QCOMPARE(lines.value(2), QByteArray::number(::getpid()));
   QVERIFY(!lines.value(3).isEmpty());
   QVERIFY(QDir(temp.path()).entryList(QDir::Files).isEmpty());  // the marker is hidden
-  temp.recordWritten(temp.path() + ".run");
-  QVERIFY(!temp.wrote(temp.path() + ".run"));
-}
-
-// On a disk of 1 MB: what fits is written whole and counted; what does not
-// leaves neither the file nor its temporary name behind.
-void FilesTest::writesWholeFilesOrNothing() {
-  const SmallTmpfs disk("1m");
-  if (!disk.mounted()) QSKIP("mounting a tmpfs needs root");
-  {
-    ScopedEnv tmpdir("TMPDIR", QFile::encodeName(disk.path()));
-    TempFolder temp;
-    const QString small = temp.path() + "1_temp.bmp", large = temp.path() + "2_temp.bmp";
-    QVERIFY(temp.write(small, QByteArray(300'000, 'a')));
-    QCOMPARE(contents(small).size(), 300'000);
-    QCOMPARE(temp.heldBytes(), 300'000);
-    QVERIFY(!temp.canHold(900'000));
-    QVERIFY(!temp.write(large, QByteArray(900'000, 'b')));
-    QCOMPARE(QDir(temp.path()).entryList(QDir::Files), QStringList{"1_temp.bmp"});
-    QVERIFY(!temp.write(disk.path() + "/outside.bmp", "x"));  // only in its own folder
-    temp.remove(small);
-    QVERIFY(!QFile::exists(small));
-    QCOMPARE(temp.heldBytes(), 0);
-    QCOMPARE(temp.peakBytes(), 300'000);
-    temp.removeAll();
-    QVERIFY(temp.path().isEmpty());  // no folder again after the end
-  }
-  QVERIFY(QDir(disk.path()).isEmpty());
 }
 
 void FilesTest::atomicWriteReplacesWhole() {

@@ -3,7 +3,6 @@
 
 #include "picture_fixtures.h"
 
-#include "platform/pictures/bmp_writer.h"
 #include "platform/pictures/picture_store.h"
 
 #include <QTemporaryDir>
@@ -154,10 +153,16 @@ void PictureStoreTest::fileCutAfterItsHeaderDrawsNothing() {
 
 namespace {
 
+// The length of a 24-bit BMP file of this size: rows padded to 4 bytes.
+qint64 bmp24FileBytes(QSize size) {
+  return 54 + qint64((size.width() * 3 + 3) / 4 * 4) * size.height();
+}
+
 // A black 24-bit BMP of the given size, sparse on disk.
 QString sparseBmp(const QString& dir, const QString& name, QSize size) {
   QImage corner(1, 1, QImage::Format_RGB32);
-  QByteArray header = encodeBmp24(corner).left(54);
+  corner.fill(Qt::black);
+  QByteArray header = bmpBytes(corner, 24).left(54);
   qToLittleEndian<qint32>(size.width(), header.data() + 18);
   qToLittleEndian<qint32>(size.height(), header.data() + 22);
   const qint64 length = bmp24FileBytes(size);

@@ -215,7 +215,6 @@ void PictureLoadingTest::turningWritesNothing() {
   QCOMPARE(entry.Rotated, 1);
   QCOMPARE(ReadPictureSize(entry, store_).Height, 4000);
   QVERIFY(filesIn(small).isEmpty());
-  QCOMPARE(small.heldBytes(), 0);
   small.removeAll();
 }
 

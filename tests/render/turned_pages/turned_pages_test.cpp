@@ -183,7 +183,6 @@ class TurnedPagesTest : public QObject {
     QCOMPARE(log.renamedIn, QStringList());
     QVERIFY(
         QDir(privateFolder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
-    QCOMPARE(f_->tool.tempFolder.peakBytes(), 0);
     const PdfFile pdf(server_.outputOf(kPdfQueue.name));
     QCOMPARE(pdf.pages(), 4);
     for (int page = 1; page <= 4; ++page) {
@@ -208,7 +207,9 @@ class TurnedPagesTest : public QObject {
       QVERIFY(entry.DrawWidth < entry.DrawHeight);
       QVERIFY(f_->tool.tempFolder.path().startsWith(mountPoint.path()));
       print();
-      QCOMPARE(f_->tool.tempFolder.heldBytes(), 0);
+      QVERIFY(QDir(f_->tool.tempFolder.path())
+                  .entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)
+                  .isEmpty());
     }
     const QRect placed = boundsOf(PdfFile(server_.outputOf(kPdfQueue.name)).render(1), kRed);
     QVERIFY2(placed.height() > placed.width() && placed.height() > 1000, describe(placed));
