@@ -214,7 +214,7 @@ void CheckListThumbnailOnShow(Tool& tool, int slot) {
   if (unchecked < 0) return;
   const int32_t upright = turned ? entry.UprightPicture : entry.Picture;
   const QSize size = tool.pictures.size(upright);
-  QSize drawn(entry.DrawWidth, entry.DrawHeight);
+  QSize drawn(entry.Placement.DrawWidth, entry.Placement.DrawHeight);
   if (tool.pictures.size(entry.Picture) != size) drawn.transpose();
   if (size.isEmpty() || drawn.isEmpty()) return;
   const QImage image = tool.pictures.image(upright, drawn);

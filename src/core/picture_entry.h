@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/page_placement.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -46,16 +48,12 @@ struct LayoutBasis {
   bool operator==(const LayoutBasis&) const = default;
 };
 
-// One picture of the working list. Placement values are preview pixels.
+// One picture of the working list.
 struct PictureEntry {
   QString Path;
-  int32_t Picture = 0;  // handle in the picture store, 0 = nothing loaded
-  int32_t DrawHeight = 0;
-  int32_t DrawWidth = 0;
-  int32_t DrawLeft = 0;
-  int32_t DrawTop = 0;
-  float PreviewScale = 0.0f;  // preview pixels per 0.1 mm of paper
-  int32_t Rotated = 0;        // 1 when the last layout turned the picture
+  int32_t Picture = 0;   // handle in the picture store, 0 = nothing loaded
+  PageLayout Placement;  // where the last layout put it on the page preview
+  int32_t Rotated = 0;   // 1 when the last layout turned the picture
   // The file the entry was made from; Path names a turned copy after a turn.
   QString Source;
   // While turned: the handle of the upright picture loaded from Source, which

@@ -4,6 +4,7 @@ target_sources(yyf_tool PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/folder_scan_state.h
   ${CMAKE_CURRENT_LIST_DIR}/main_window.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_window.h
+  ${CMAKE_CURRENT_LIST_DIR}/page_placement.h
   ${CMAKE_CURRENT_LIST_DIR}/picture_entry.h
   ${CMAKE_CURRENT_LIST_DIR}/tool.h
   ${CMAKE_CURRENT_LIST_DIR}/tool_state.h)

@@ -93,8 +93,8 @@ QImage copyImage(const PictureStore& pictures, int32_t handle, const PlacedCopy&
   return cut;
 }
 
-void drawCopies(DrawingPanel& panel, const PictureStore& pictures, const PictureEntry& entry,
-                const PageLayout& layout) {
+void drawCopies(DrawingPanel& panel, const PictureStore& pictures, const PictureEntry& entry) {
+  const PageLayout& layout = entry.Placement;
   const float scale = layout.PreviewScale;
   const QColor cutLine = QColor::fromRgb(kCutLineRgb);
   for (const QLine& line : layout.CutLines) {
@@ -114,26 +114,28 @@ void drawCopies(DrawingPanel& panel, const PictureStore& pictures, const Picture
 }  // namespace
 
 void DrawPlacedPicture(DrawingPanel& panel, const PictureStore& pictures, const PictureEntry& entry,
-                       const PageLayout& layout, bool showBorder) {
+                       bool showBorder) {
+  const PageLayout& layout = entry.Placement;
   if (layout.OnPaper) {
     if (layout.Copies.empty()) return;
     if (showBorder)
-      panel.drawRectangle(entry.DrawLeft - 1, entry.DrawTop - 1,
-                          entry.DrawLeft + entry.DrawWidth + 1,
-                          entry.DrawTop + entry.DrawHeight + 1);
-    drawCopies(panel, pictures, entry, layout);
+      panel.drawRectangle(layout.DrawLeft - 1, layout.DrawTop - 1,
+                          layout.DrawLeft + layout.DrawWidth + 1,
+                          layout.DrawTop + layout.DrawHeight + 1);
+    drawCopies(panel, pictures, entry);
     return;
   }
   // Margins that leave no free area give sizes of no meaning; a frame of
   // negative size would land outside the page.
-  if (!layout.hasFreeArea() || entry.DrawWidth < 0 || entry.DrawHeight < 0) return;
+  if (!layout.hasFreeArea() || layout.DrawWidth < 0 || layout.DrawHeight < 0) return;
   if (showBorder) {
-    panel.drawRectangle(entry.DrawLeft - 1, entry.DrawTop - 1, entry.DrawLeft + entry.DrawWidth + 1,
-                        entry.DrawTop + entry.DrawHeight + 1);
+    panel.drawRectangle(layout.DrawLeft - 1, layout.DrawTop - 1,
+                        layout.DrawLeft + layout.DrawWidth + 1,
+                        layout.DrawTop + layout.DrawHeight + 1);
   }
-  if (entry.DrawWidth == 0 || entry.DrawHeight == 0) return;
-  const QImage picture = pictures.image(entry.Picture, QSize(entry.DrawWidth, entry.DrawHeight));
-  panel.drawPicture(picture, entry.DrawLeft, entry.DrawTop, entry.DrawWidth, entry.DrawHeight);
+  if (layout.DrawWidth == 0 || layout.DrawHeight == 0) return;
+  const QImage picture = pictures.image(entry.Picture, QSize(layout.DrawWidth, layout.DrawHeight));
+  panel.drawPicture(picture, layout.DrawLeft, layout.DrawTop, layout.DrawWidth, layout.DrawHeight);
 }
 
 }  // namespace yyf

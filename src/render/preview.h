@@ -34,11 +34,11 @@ QString PrintResolutionText(int32_t width, const PageLayout& layout);
 void DrawCutBorder(DrawingPanel& panel, const PrinterPapers& papers, const PageSettings& page,
                    float previewScale);
 
-// Draws the entry's placement on the page preview: the frame touching the
+// Draws the entry as its last layout placed it on the page preview: the frame touching the
 // picture (or the sheet of copies) on all four sides when showBorder is on, then the picture
 // scaled into its place from a decode near that size. Copies laid out on paper are drawn from
 // that layout: each its crop of the picture, turned as it lies, and the cut lines between them.
 void DrawPlacedPicture(DrawingPanel& panel, const PictureStore& pictures, const PictureEntry& entry,
-                       const PageLayout& layout, bool showBorder);
+                       bool showBorder);
 
 }  // namespace yyf

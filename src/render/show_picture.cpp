@@ -32,7 +32,6 @@ void layOut(Tool& tool, bool draw, bool mayTurn) {
       basis.page.Scheme == PrintScheme::Original ? EntryResolution(entry, tool.pictures) : 0.0;
   PageLayout layout = LayOutPicture(basis.page, basis.PageWidth, basis.PageHeight, size.Height,
                                     size.Width, mayTurn, resolution);
-  entry.PreviewScale = layout.PreviewScale;
   entry.LaidOut = true;
   entry.LaidOutFor = basis;
   if (layout.Turn) {
@@ -49,10 +48,7 @@ void layOut(Tool& tool, bool draw, bool mayTurn) {
   }
 
   entry.Rotated = 0;
-  entry.DrawHeight = layout.DrawHeight;
-  entry.DrawWidth = layout.DrawWidth;
-  entry.DrawLeft = layout.DrawLeft;
-  entry.DrawTop = layout.DrawTop;
+  entry.Placement = layout;
   w.状态条->setPaneText(ResolutionPane, PrintResolutionText(size.Width, layout));
   if (draw) {
     // Pane 0 speaks of the picture on show only while it is reduced.
@@ -60,7 +56,7 @@ void layOut(Tool& tool, bool draw, bool mayTurn) {
       w.状态条->setPaneText(0, ShrunkText());
     else if (w.状态条->paneText(0) == ShrunkText())
       w.状态条->setPaneText(0, QString());
-    DrawPlacedPicture(*w.画板_效果图, tool.pictures, entry, layout, s.ShowBorder);
+    DrawPlacedPicture(*w.画板_效果图, tool.pictures, entry, s.ShowBorder);
     DrawCutBorder(*w.画板_效果图, s.ChosenPrinterPapers, basis.page, layout.PreviewScale);
   }
 }

@@ -118,8 +118,11 @@ void answerCancel(ModalAnswers& answers) {
 
 // The entry's place on the preview, in 0.1 mm on the paper.
 QRect onPaper(const PictureEntry& e) {
-  const auto paper = [&](int pixels) { return int(std::trunc(double(pixels) / e.PreviewScale)); };
-  return QRect(paper(e.DrawLeft), paper(e.DrawTop), paper(e.DrawWidth), paper(e.DrawHeight));
+  const auto paper = [&](int pixels) {
+    return int(std::trunc(double(pixels) / e.Placement.PreviewScale));
+  };
+  return QRect(paper(e.Placement.DrawLeft), paper(e.Placement.DrawTop),
+               paper(e.Placement.DrawWidth), paper(e.Placement.DrawHeight));
 }
 
 }  // namespace
@@ -681,7 +684,7 @@ class PrintJobTest : public QObject {
     select({"wide.png"});
     QTRY_VERIFY_WITH_TIMEOUT(f_->state().ChosenPrinterPapers.answered, 10000);
     const PictureEntry& e = f_->state().PictureFiles.at(1);
-    const int edge = int(std::lround(42 * double(e.PreviewScale)));
+    const int edge = int(std::lround(42 * double(e.Placement.PreviewScale)));
     const QImage canvas = w().画板_效果图->canvas();
     const auto greyIn = [&](int x) {
       int grey = 0;

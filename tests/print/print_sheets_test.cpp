@@ -215,7 +215,7 @@ class PrintSheetsTest : public QObject {
     select("id.jpg");
     // The preview draws the same copies from the same layout, at its scale.
     const QImage preview = w().画板_效果图->canvas().convertToFormat(QImage::Format_RGB32);
-    const float scale = f_->state().PictureFiles.at(1).PreviewScale;
+    const float scale = f_->state().PictureFiles.at(1).Placement.PreviewScale;
     const QList<QRgb> onPage = turnedQuarters(turns);
     for (int row = 0; row < grid.height(); ++row)
       for (int column = 0; column < grid.width(); ++column) {
@@ -306,9 +306,12 @@ class PrintSheetsTest : public QObject {
     choose(w().组合框_纸张1, position);
     select(file);
     const PictureEntry& e = f_->state().PictureFiles.at(1);
-    QCOMPARE(e.DrawLeft, previewLeft);
+    QCOMPARE(e.Placement.DrawLeft, previewLeft);
     const QRect shown = boundsOf(w().画板_效果图->canvas(), kRed);
-    QVERIFY2(yyf::testing::near(shown, QRect(e.DrawLeft, e.DrawTop, e.DrawWidth, e.DrawHeight), 1),
+    QVERIFY2(yyf::testing::near(shown,
+                                QRect(e.Placement.DrawLeft, e.Placement.DrawTop,
+                                      e.Placement.DrawWidth, e.Placement.DrawHeight),
+                                1),
              describe(shown));
     QVERIFY(w().状态条->paneText(0) != ShrunkText());
     const QImage page = printedPage();
@@ -352,7 +355,8 @@ class PrintSheetsTest : public QObject {
     select(file);
     for (int i = 0; i < presses; ++i) QTest::mouseClick(w().按钮顺时针90度, Qt::LeftButton);
     const PictureEntry& e = f_->state().PictureFiles.at(1);
-    const QRect shown(e.DrawLeft, e.DrawTop, e.DrawWidth, e.DrawHeight);
+    const QRect shown(e.Placement.DrawLeft, e.Placement.DrawTop, e.Placement.DrawWidth,
+                      e.Placement.DrawHeight);
     const QList<QRgb> expected = turnedQuarters(turns);
     const QList<QRgb> preview =
         quarterColours(w().画板_效果图->canvas().convertToFormat(QImage::Format_RGB32), shown);
@@ -361,9 +365,9 @@ class PrintSheetsTest : public QObject {
     const QImage page = printedPage();
     QVERIFY(!page.isNull());
     const QRect printed = pictureWithin(page, page.rect());
-    const auto paper = [&](int pixels) { return int(pixels / e.PreviewScale); };
-    const QRect fromPreview(paper(e.DrawLeft), paper(e.DrawTop), paper(e.DrawWidth),
-                            paper(e.DrawHeight));
+    const auto paper = [&](int pixels) { return int(pixels / e.Placement.PreviewScale); };
+    const QRect fromPreview(paper(e.Placement.DrawLeft), paper(e.Placement.DrawTop),
+                            paper(e.Placement.DrawWidth), paper(e.Placement.DrawHeight));
     QVERIFY2(yyf::testing::near(printed, fromPreview, 2),
              describe(printed) + " != " + describe(fromPreview));
     const QList<QRgb> seen = quarterColours(page, printed);

@@ -155,11 +155,11 @@ class CopiesAndOptionsTest : public QObject {
 
     f.w().选择框_自动旋转->click();
     QCOMPARE(entry.Path, wide_);
-    QVERIFY(entry.DrawWidth > entry.DrawHeight);
+    QVERIFY(entry.Placement.DrawWidth > entry.Placement.DrawHeight);
 
     f.w().选择框_自动旋转->click();
     QVERIFY(entry.Path != wide_);
-    QVERIFY(entry.DrawHeight > entry.DrawWidth);
+    QVERIFY(entry.Placement.DrawHeight > entry.Placement.DrawWidth);
   }
 
   // The redraw after the click already sees the new value: the frame around
@@ -172,12 +172,13 @@ class CopiesAndOptionsTest : public QObject {
     const PictureEntry& entry = f.state().PictureFiles.at(1);
     DrawingPanel* preview = f.w().画板_效果图;
     auto frameShown = [&] {
-      const QPoint onFrame(entry.DrawLeft - 1, entry.DrawTop + entry.DrawHeight / 2);
+      const QPoint onFrame(entry.Placement.DrawLeft - 1,
+                           entry.Placement.DrawTop + entry.Placement.DrawHeight / 2);
       return preview->canvas().pixelColor(onFrame) != preview->background();
     };
 
     f.w().选择框_显示边框->click();
-    QVERIFY(entry.DrawWidth > 0);
+    QVERIFY(entry.Placement.DrawWidth > 0);
     QVERIFY(!frameShown());
     f.w().选择框_显示边框->click();
     QVERIFY(frameShown());

@@ -67,7 +67,7 @@ class MarginSettingsTest : public QObject {
     connect(box, &EditBox::contentChanged, box, [&f, box, &seen, &probe] {
       const ToolState& s = f.state();
       seen.append({box->objectName(), s.Page.MarginTop, s.Page.MarginBottom, s.Page.MarginLeft,
-                   s.Page.MarginRight, probe.takeRun(), s.PictureFiles.at(1).DrawTop});
+                   s.Page.MarginRight, probe.takeRun(), s.PictureFiles.at(1).Placement.DrawTop});
     });
   }
 

@@ -331,7 +331,7 @@ class PaperSettingsTest : public QObject {
     QVERIFY(!f.state().Page.IsPortrait);
     QCOMPARE(f.w().画板_效果图->geometry(), QRect(173, 232, 594, 420));
     QCOMPARE(entry.Path, wide);
-    QVERIFY(entry.DrawWidth > entry.DrawHeight);
+    QVERIFY(entry.Placement.DrawWidth > entry.Placement.DrawHeight);
     QCOMPARE(filesIn(f.tool.tempFolder.path()), written);
   }
 
@@ -351,7 +351,7 @@ class PaperSettingsTest : public QObject {
     QVERIFY2(entry.Picture != turned, "the turned picture was not given its source back");
     QVERIFY(!f.tool.pictures.contains(turned));
     QCOMPARE(entry.Rotated, 1);
-    QVERIFY(entry.DrawHeight > entry.DrawWidth);
+    QVERIFY(entry.Placement.DrawHeight > entry.Placement.DrawWidth);
   }
 
   // Run directly while its button is not checked, a handler keeps the

@@ -57,8 +57,8 @@ class LayoutProbe {
  public:
   explicit LayoutProbe(ToolState& state) : state_(state) {}
 
-  void arm() { entry().PreviewScale = kUnset; }
-  bool ran() { return entry().PreviewScale != kUnset; }
+  void arm() { entry().Placement.PreviewScale = kUnset; }
+  bool ran() { return entry().Placement.PreviewScale != kUnset; }
   // Whether a layout ran since the last call; arms again.
   bool takeRun() {
     const bool r = ran();

@@ -188,7 +188,7 @@ class CommandLineTest : public QObject {
     OpenCommandLine(f.tool, line);
     QCOMPARE(f.state().PictureFiles.count(), 1);
     QCOMPARE(fileNameToBytes(f.state().PictureFiles.at(1).Source), given);
-    QVERIFY(f.state().PictureFiles.at(1).DrawWidth > 0);
+    QVERIFY(f.state().PictureFiles.at(1).Placement.DrawWidth > 0);
 
     const QByteArray missing = folder + "/\xb2\xe2.jpg";
     const char* argvMissing[] = {"yinyingfang", missing.constData()};
@@ -261,7 +261,7 @@ class CommandLineTest : public QObject {
     const PictureSize size = ReadPictureSize(s.PictureFiles.at(current), f.tool.pictures);
     QVERIFY(size.Height > 0 && size.Width > 0);
     QCOMPARE(w.状态条->paneText(2), PictureSizeText(size.Height, size.Width));
-    QVERIFY(s.PictureFiles.at(current).DrawWidth > 0);
+    QVERIFY(s.PictureFiles.at(current).Placement.DrawWidth > 0);
     // Stepping goes on through the working list as after a pick in the list.
     if (next) {
       w.按钮_下一张->click();
@@ -302,7 +302,7 @@ class CommandLineTest : public QObject {
     QCOMPARE(f.w().超级列表框_文件->selectedItemIndexes().size(), 20000);
     QCOMPARE(s.CurrentIndex, expected.size() / 2 + 1);
     QCOMPARE(f.w().超级列表框_文件->currentItem()->text(), expected[expected.size() / 2]);
-    QVERIFY(s.PictureFiles.at(s.CurrentIndex).DrawWidth > 0);
+    QVERIFY(s.PictureFiles.at(s.CurrentIndex).Placement.DrawWidth > 0);
   }
 };
 

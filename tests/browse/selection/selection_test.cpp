@@ -178,8 +178,8 @@ class SelectionTest : public QObject {
     QVERIFY(near(b.shown(), colourOf(7)));
     for (const PictureEntry& e : b.s().PictureFiles) {
       QVERIFY(b.f.tool.pictures.contains(e.Picture));
-      QCOMPARE(e.DrawHeight, 406);  // laid out for the page, each one
-      QVERIFY(e.DrawWidth > 0);
+      QCOMPARE(e.Placement.DrawHeight, 406);  // laid out for the page, each one
+      QVERIFY(e.Placement.DrawWidth > 0);
     }
 
     struct Step {
@@ -366,8 +366,10 @@ class SelectionTest : public QObject {
     QCOMPARE(b.f.tool.pictures.size(e.Picture), QSize(300, 200));
     QVERIFY(!b.f.tool.pictures.contains(turned.Picture));
     QCOMPARE(e.Rotated, 1);  // the placement is left for the next layout
-    QCOMPARE(QRect(e.DrawLeft, e.DrawTop, e.DrawWidth, e.DrawHeight),
-             QRect(turned.DrawLeft, turned.DrawTop, turned.DrawWidth, turned.DrawHeight));
+    QCOMPARE(QRect(e.Placement.DrawLeft, e.Placement.DrawTop, e.Placement.DrawWidth,
+                   e.Placement.DrawHeight),
+             QRect(turned.Placement.DrawLeft, turned.Placement.DrawTop, turned.Placement.DrawWidth,
+                   turned.Placement.DrawHeight));
     // The turn was made in memory: no bitmap of it was left on disk.
     QVERIFY(!QFile::exists(turned.Path));
 
@@ -394,7 +396,7 @@ class SelectionTest : public QObject {
       QCOMPARE(b.f.tool.pictures.size(e.Picture).height(), e.Source.contains("w0")   ? 300
                                                            : e.Source.contains("w1") ? 310
                                                                                      : 320);
-      QVERIFY(e.DrawHeight > e.DrawWidth);
+      QVERIFY(e.Placement.DrawHeight > e.Placement.DrawWidth);
     }
   }
 
@@ -487,7 +489,8 @@ class SelectionTest : public QObject {
       const QImage expected = quarters(stored).transformed(QTransform().rotate(90 * turns));
       QCOMPARE(b.sizePane(), QStringLiteral("%1×%2").arg(expected.height()).arg(expected.width()));
       const PictureEntry& e = b.s().PictureFiles.at(b.s().CurrentIndex);
-      const QRect drawn(e.DrawLeft, e.DrawTop, e.DrawWidth, e.DrawHeight);
+      const QRect drawn(e.Placement.DrawLeft, e.Placement.DrawTop, e.Placement.DrawWidth,
+                        e.Placement.DrawHeight);
       const QList<QColor> seen = quarterColours(b.f.w().画板_效果图->canvas(), drawn);
       const QList<QColor> wanted = quarterColours(expected, expected.rect());
       for (int i = 0; i < 4; ++i)

@@ -42,7 +42,8 @@ PictureEntry& show(ToolFixture& f, const QString& path) {
 }
 
 QRect placement(const PictureEntry& e) {
-  return QRect(e.DrawLeft, e.DrawTop, e.DrawWidth, e.DrawHeight);
+  return QRect(e.Placement.DrawLeft, e.Placement.DrawTop, e.Placement.DrawWidth,
+               e.Placement.DrawHeight);
 }
 
 // The tool after start-up (A4 portrait, 0.5 cm margins, automatic rotation),
@@ -112,7 +113,7 @@ class ShowPictureTest : public QObject {
     PictureEntry& e = show(f, wide_);
     ShowPicture(f.tool);
     QCOMPARE(placement(e), QRect(14, 109, 268, 201));
-    QCOMPARE(e.PreviewScale, 0.14141414f);
+    QCOMPARE(e.Placement.PreviewScale, 0.14141414f);
     QCOMPARE(e.Rotated, 0);
     QCOMPARE(f.w().状态条->paneText(2), QStringLiteral("3000×4000"));
     QCOMPARE(f.w().状态条->paneText(4), QStringLiteral("约 536 dpi"));
@@ -168,7 +169,7 @@ class ShowPictureTest : public QObject {
     PictureEntry& e = show(f, tall);
     ShowPicture(f.tool);
     QCOMPARE(e.Rotated, 1);
-    QCOMPARE(e.PreviewScale, 0.2f);
+    QCOMPARE(e.Placement.PreviewScale, 0.2f);
     QCOMPARE(placement(e), QRect(44, 20, 506, 380));
     // Laying it out again keeps the turned copy and does not turn it again.
     ShowPicture(f.tool);

@@ -53,7 +53,7 @@ class ReadOnlyTmpTest : public QObject {
       const PictureEntry& entry = f.state().PictureFiles.at(1);
       QCOMPARE(entry.Source, wide);
       QCOMPARE(entry.Rotated, 1);
-      QVERIFY(entry.DrawWidth < entry.DrawHeight);
+      QVERIFY(entry.Placement.DrawWidth < entry.Placement.DrawHeight);
       QCOMPARE(f.w().状态条->paneText(2), QStringLiteral("300×200"));
       QVERIFY(f.tool.tempFolder.path().isEmpty());
     }

@@ -204,7 +204,7 @@ class TurnedPagesTest : public QObject {
       selectAll();
       const PictureEntry& entry = f_->state().PictureFiles.at(1);
       QCOMPARE(entry.Rotated, 1);
-      QVERIFY(entry.DrawWidth < entry.DrawHeight);
+      QVERIFY(entry.Placement.DrawWidth < entry.Placement.DrawHeight);
       QVERIFY(f_->tool.tempFolder.path().startsWith(mountPoint.path()));
       print();
       QVERIFY(QDir(f_->tool.tempFolder.path())
