@@ -82,7 +82,7 @@ int spool(const QStringList& files) {
     const QSize size = store.size(handle);
     const int width = 2000;
     const int height = size.isEmpty() ? 0 : width * size.height() / size.width();
-    printer.drawPicture(handle, 0, 0, width, height);
+    printer.drawPictureCopies(handle, {{QRectF(0, 0, width, height), QRectF()}});
     printer.newPage();
   }
   printer.endPrinting();

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -63,8 +64,24 @@ class ControlsWait {
 // placement: an entry last laid out under other settings that does not suit the page now is
 // turned on the paper instead.
 struct Sheet {
-  QList<PrinterObject::PictureCopy> copies;
+  // Copies that lie turned alike, quarters clockwise past the entry's picture. LayOutPicture
+  // turns every copy of a sheet alike: a sheet has one such group at most.
+  struct Lying {
+    int turns = 0;
+    QList<PrinterObject::PictureCopy> copies;
+  };
+  QList<Lying> copies;
   QList<QLineF> cutLines;
+
+  void add(int turns, const PrinterObject::PictureCopy& copy) {
+    turns = (turns % 4 + 4) % 4;
+    const auto alike = std::find_if(copies.begin(), copies.end(),
+                                    [&](const Lying& lying) { return lying.turns == turns; });
+    if (alike != copies.end())
+      alike->copies.push_back(copy);
+    else
+      copies.push_back({turns, {copy}});
+  }
 };
 
 Sheet sheetOf(const LayoutBasis& basis, const ToolState& state, const PictureStore& pictures,
@@ -96,20 +113,45 @@ Sheet sheetOf(const LayoutBasis& basis, const ToolState& state, const PictureSto
   if (layout.OnPaper) {
     const QSizeF picture(size.Width, size.Height);
     for (const PlacedCopy& copy : layout.Copies)
-      sheet.copies.push_back(
-          {UncroppedRectOf(copy, picture), QRectF(copy.Frame), turns + copy.QuarterTurns});
+      sheet.add(turns + copy.QuarterTurns, {UncroppedRectOf(copy, picture), QRectF(copy.Frame)});
     for (const QLine& line : layout.CutLines) sheet.cutLines.push_back(QLineF(line));
     return sheet;
   }
   // Margins that leave no room print a blank page.
   if (!layout.hasFreeArea() || layout.DrawWidth <= 0 || layout.DrawHeight <= 0) return sheet;
   const float scale = layout.PreviewScale;
-  sheet.copies.push_back(
-      {QRectF(toPaper(layout.DrawLeft, scale), toPaper(layout.DrawTop, scale),
-              toPaper(layout.DrawWidth, scale), toPaper(layout.DrawHeight, scale)),
-       QRectF(), turns});
+  sheet.add(turns, {QRectF(toPaper(layout.DrawLeft, scale), toPaper(layout.DrawTop, scale),
+                           toPaper(layout.DrawWidth, scale), toPaper(layout.DrawHeight, scale)),
+                    QRectF()});
   return sheet;
 }
+
+// The entry's picture turned further clockwise, for as long as one sheet is drawn. A turned
+// handle shares the picture's bytes: the store holds nothing more for it, and the page still
+// carries a JPEG once, as the file's own bytes.
+class TurnedPicture {
+ public:
+  TurnedPicture(PictureStore& store, int handle, int quarters)
+      : store_(store), original_(handle), handle_(handle) {
+    for (int i = 0; i < quarters && handle_ != 0; ++i) {
+      const int next = store_.turned(handle_);
+      if (handle_ != original_) store_.release(handle_);  // a turn of a turn shows nothing
+      handle_ = next;
+    }
+  }
+  ~TurnedPicture() {
+    if (handle_ != original_) store_.release(handle_);
+  }
+  TurnedPicture(const TurnedPicture&) = delete;
+  TurnedPicture& operator=(const TurnedPicture&) = delete;
+
+  int handle() const { return handle_; }
+
+ private:
+  PictureStore& store_;
+  const int original_;
+  int handle_;
+};
 
 // The job's own file name, never a turned copy's temporary path.
 QString documentNameOf(const PictureEntry& first) {
@@ -259,8 +301,12 @@ void OnPrintClicked(Tool& tool) {
       if (!printer.documentOpen()) break;
       PictureEntry& e = s.PictureFiles.at(i);
       const Sheet sheet = sheetOf(basis, s, tool.pictures, e);
-      if (!sheet.copies.isEmpty() && !printer.drawPictureCopies(e.Picture, sheet.copies))
-        printedBlank << shownNameOf(e);
+      bool drawn = true;
+      for (const Sheet::Lying& lying : sheet.copies) {
+        const TurnedPicture picture(tool.pictures, e.Picture, lying.turns);
+        drawn = printer.drawPictureCopies(picture.handle(), lying.copies) && drawn;
+      }
+      if (!drawn) printedBlank << shownNameOf(e);
       printer.drawLines(sheet.cutLines, kCutLineWidth, QColor::fromRgb(kCutLineRgb));
       printer.newPage();
     }

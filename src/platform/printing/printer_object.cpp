@@ -7,33 +7,22 @@
 #include "platform/pictures/picture_store.h"
 #include "platform/printing/job_options.h"
 #include "platform/printing/pdf_writer.h"
+#include "platform/printing/print_dialog.h"
 #include "platform/printing/print_file.h"
+#include "platform/printing/print_file_dialog.h"
 #include "platform/printing/progress_window.h"
 #include "platform/printing/sheet_placement.h"
 #include "platform/printing/spooler_job.h"
 
-#include <QApplication>
-#include <QComboBox>
 #include <QCoreApplication>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QEvent>
-#include <QEventLoop>
-#include <QFileDialog>
-#include <QFutureWatcher>
-#include <QLineEdit>
-#include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPrintDialog>
 #include <QPrinterInfo>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <QtConcurrent>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace yyf {
@@ -44,95 +33,10 @@ constexpr int kMinCopies = -1;
 constexpr int kMaxCopies = 65535;
 
 const QString kUnnamedDocument = QStringLiteral("未命名打印作业");
-const QString kPrintFileTitle = QStringLiteral("打印到文件");
-// Print to file writes PDF, and the name says so.
-const QString kPrintFileFilter = QStringLiteral("PDF 文件 (*.pdf);;所有文件 (*.*)");
-const QString kPrintFileName = QStringLiteral("Output.pdf");
 
 // PDF knows no raster operations that could stand in for xor, or and and; those draw as a plain
 // copy.
 constexpr int kInvertedCopy = 2;
-
-// Qt on CUPS shows its page range widgets (ranges the spooler would pick) even when the dialog is
-// asked for none; a job is all of its pages, so they go. Its own output file field goes too: the
-// file is asked for once, afterwards. Qt still checks that field on OK by creating and removing
-// the file it names, so it names one in a scratch folder inside the tool's private folder.
-class PrintDialog : public QPrintDialog {
- public:
-  // Without a private folder there is no scratch folder either.
-  PrintDialog(QPrinter* printer, QWidget* parent, const QString& privateFolder)
-      : QPrintDialog(printer, parent), shown_(printer->pageLayout()) {
-    if (!privateFolder.isEmpty())
-      scratch_.emplace(privateFolder + QLatin1String(TempFolder::kScratchPrefix) + "XXXXXX");
-    // The properties are a dialog Qt makes when it needs them.
-    qApp->installEventFilter(this);
-  }
-
-  // Whether the user saw the properties, where paper and orientation are chosen.
-  bool propertiesOpened() const { return propertiesOpened_; }
-
-  void setVisible(bool visible) override {
-    QPrintDialog::setVisible(visible);
-    if (!visible) return;
-    // Once the properties close, Return prints rather than opening them again.
-    auto* properties = findChild<QPushButton*>(QStringLiteral("properties"));
-    if (properties && !propertiesFollowed_) {
-      propertiesFollowed_ = true;
-      // After the window system has given the focus back to the button that opened them.
-      connect(properties, &QPushButton::clicked, this, [this] {
-        QTimer::singleShot(0, this, [this] {
-          if (auto* buttons = findChild<QDialogButtonBox*>())
-            if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
-              ok->setFocus(Qt::OtherFocusReason);
-        });
-      });
-    }
-    if (QWidget* ranges = findChild<QWidget*>(QStringLiteral("gbPrintRange"))) ranges->hide();
-    for (const char* name : {"lOutput", "filename", "fileBrowser"}) {
-      if (QWidget* widget = findChild<QWidget*>(QLatin1String(name))) widget->hide();
-    }
-    if (auto* file = findChild<QLineEdit*>(QStringLiteral("filename"));
-        file && scratch_ && scratch_->isValid())
-      file->setText(scratch_->filePath(QStringLiteral("print.pdf")));
-  }
-
- protected:
-  // Qt's properties show the printer's first paper, not the one set, and take it on OK: they are
-  // set to the printer's paper and orientation as each opens.
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && watched != this && isVisible()) {
-      auto* properties = qobject_cast<QDialog*>(watched);
-      if (properties && properties->findChild<QComboBox*>(QStringLiteral("pageSizeCombo")))
-        showShown(properties);
-    }
-    return QPrintDialog::eventFilter(watched, event);
-  }
-
- private:
-  void showShown(QDialog* properties) {
-    propertiesOpened_ = true;
-    if (auto* sizes = properties->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"))) {
-      const QSizeF wanted = shown_.pageSize().size(QPageSize::Millimeter);
-      for (int i = 0; i < sizes->count(); ++i) {
-        const QSizeF mm = sizes->itemData(i).value<QPageSize>().size(QPageSize::Millimeter);
-        if (std::abs(mm.width() - wanted.width()) <= 1.0 &&
-            std::abs(mm.height() - wanted.height()) <= 1.0) {
-          sizes->setCurrentIndex(i);
-          break;
-        }
-      }
-    }
-    const char* way = shown_.orientation() == QPageLayout::Landscape ? "landscape" : "portrait";
-    if (auto* button = properties->findChild<QRadioButton*>(QLatin1String(way)))
-      button->setChecked(true);
-  }
-
-  std::optional<QTemporaryDir> scratch_;
-  bool propertiesFollowed_ = false;
-  bool propertiesOpened_ = false;
-  // What the tool set: the properties open on it.
-  QPageLayout shown_;
-};
 
 // Where a job of this printer goes by name: the file's path, or the queue.
 QString targetName(const QPrinter& printer) {
@@ -220,55 +124,15 @@ QString PrinterObject::documentName() const {
 }
 
 void PrinterObject::setPaperName(const QString& name) {
-  paperName_ = name;
+  handOver_.setPaperName(name);
 }
 
 void PrinterObject::setMargins(const QMarginsF& margins) {
-  margins_ = margins;
+  handOver_.setMargins(margins);
 }
 
 void PrinterObject::setKnownPapers(const QList<QSize>& papers) {
-  knownPapers_ = papers;
-}
-
-// The sheet the job goes out on: the paper asked for where the printer has it, else one within
-// 3 mm that the user takes instead, the pages centred on it. None, with the reason in failure_
-// or the user's no, when the printer has neither. A printer that cannot be asked gets the paper
-// asked for.
-std::optional<PrinterPaper> PrinterObject::sheetFor(const QString& printer, QSize paper) {
-  QFutureWatcher<PrinterPapers> asking;
-  QEventLoop wait;
-  connect(&asking, &QFutureWatcher<PrinterPapers>::finished, &wait, &QEventLoop::quit);
-  asking.setFuture(QtConcurrent::run(readPrinterPapers, printer));
-  if (!asking.isFinished()) wait.exec();
-  const PrinterPapers papers = asking.result();
-  const PrinterPaper asked{{}, paperName_, paper, {}};
-  if (!papers.answered) return asked;
-  if (const auto same = papers.matching(paper, kSamePaper)) {
-    const bool landscape = printer_.pageLayout().orientation() == QPageLayout::Landscape;
-    return papers.variantFor(*same, marginsOnSheet(margins_, landscape));
-  }
-  const QString key = printer + QLatin1Char('/') + QString::number(paper.width()) +
-                      QLatin1Char('x') + QString::number(paper.height());
-  if (const auto taken = takenInstead_.constFind(key); taken != takenInstead_.constEnd())
-    return *taken;
-  const QString missing =
-      QStringLiteral("打印机 %1 没有 %2 纸张。它有：%3")
-          .arg(printer, paperName_.isEmpty() ? QStringLiteral("这种") : paperName_, papers.names());
-  const auto close = papers.matching(paper, kClosePaper);
-  if (!close) {
-    failure_ = missing;
-    return std::nullopt;
-  }
-  QMessageBox box(QMessageBox::Question, QStringLiteral("印影坊2022"), missing,
-                  QMessageBox::NoButton, dialogParent_);
-  QPushButton* use =
-      box.addButton(QStringLiteral("用 %1 打印").arg(close->name), QMessageBox::AcceptRole);
-  box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
-  box.exec();
-  if (box.clickedButton() != use) return std::nullopt;
-  takenInstead_.insert(key, *close);
-  return close;
+  handOver_.setKnownPapers(papers);
 }
 
 void PrinterObject::setCopies(int copies) {
@@ -311,7 +175,8 @@ bool PrinterObject::startPrinting(bool showPrintDialog, bool showProgressWindow,
   document->sheet = document->page;
   QByteArray media;
   if (!toFile && !paper.isEmpty()) {
-    const std::optional<PrinterPaper> sheet = sheetFor(destinationName_, paper);
+    const std::optional<PrinterPaper> sheet =
+        handOver_.sheetFor(destinationName_, paper, landscape_, dialogParent_, failure_);
     if (!sheet) return false;
     document->sheet = QSizeF(sheet->size);
     media = sheet->media;
@@ -355,31 +220,19 @@ bool PrinterObject::choosePrinter(int orientation, bool showPrintDialog, QSize& 
   if (!showPrintDialog) return true;
 
   PrintDialog dialog(&printer_, dialogParent_, temp_.path());
-  dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies |
-                    QAbstractPrintDialog::PrintShowPageSize);
   const QString opened = printer_.printerName();
   if (dialog.exec() != QDialog::Accepted) return false;
   setCopies(printer_.copyCount());
-  // A paper the user chose is followed, or refused: never replaced unseen. Another printer
-  // picked in the dialog comes with its own default sheet, which nobody chose.
-  const QPageSize chosen = printer_.pageLayout().pageSize();
-  const QSizeF mm = chosen.size(QPageSize::Millimeter);
-  const QSize tenths(qRound(std::min(mm.width(), mm.height()) * 10),
-                     qRound(std::max(mm.width(), mm.height()) * 10));
-  const auto within = [&](QSize a) {
-    return std::abs(a.width() - tenths.width()) <= kClosePaper &&
-           std::abs(a.height() - tenths.height()) <= kClosePaper;
-  };
+  // Another printer picked in the dialog comes with its own default sheet, which nobody chose.
   if (!paper.isEmpty() && dialog.propertiesOpened() && printer_.printerName() == opened &&
-      !within(paper)) {
-    const auto known = std::find_if(knownPapers_.cbegin(), knownPapers_.cend(), within);
-    if (known == knownPapers_.cend()) {
-      failure_ = QStringLiteral("打印机 %1 不支持纸张 %2").arg(targetName(printer_), chosen.name());
-      return false;
-    }
-    paper = *known;
+      !handOver_.followChosen(paper, printer_.pageLayout().pageSize(), targetName(printer_),
+                              failure_))
+    return false;
+  if (!printer_.outputFileName().isEmpty()) {
+    const std::optional<QString> file = askPrintFile(dialogParent_);
+    if (!file) return false;
+    printer_.setOutputFileName(*file);
   }
-  if (!printer_.outputFileName().isEmpty() && !choosePrintFile()) return false;
   setSheet(printer_.pageLayout().orientation(), paper);
   return true;
 }
@@ -390,15 +243,6 @@ void PrinterObject::usePrinter(const QString& name) {
     printer_.setOutputFileName(QString());
   // QPrinter takes an empty name for "print to a PDF file".
   if (!name.isEmpty()) printer_.setPrinterName(name);
-}
-
-bool PrinterObject::choosePrintFile() {
-  QFileDialog dialog(dialogParent_, kPrintFileTitle, QDir::homePath(), kPrintFileFilter);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.selectFile(kPrintFileName);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  printer_.setOutputFileName(dialog.selectedFiles().constFirst());
-  return true;
 }
 
 void PrinterObject::setSheet(QPageLayout::Orientation orientation, QSize paper) {
@@ -430,13 +274,6 @@ QString PrinterObject::destination() const {
                            services_.printerPort(name).toUtf8().constData());
 }
 
-bool PrinterObject::drawPicture(int handle, int x, int y, int width, int height,
-                                int rasterOperation, int quarterTurns) {
-  // In doubles: x + width may not fit an int.
-  return drawPictureCopies(handle, {{QRectF(x, y, width, height), QRectF(), quarterTurns}},
-                           rasterOperation);
-}
-
 bool PrinterObject::drawPictureCopies(int handle, const QList<PictureCopy>& copies,
                                       int rasterOperation) {
   QCoreApplication::processEvents();
@@ -457,10 +294,9 @@ bool PrinterObject::drawPictureCopies(int handle, const QList<PictureCopy>& copi
   if (image.jpeg.isEmpty() && image.pixels.isNull()) return false;
   QList<PdfImageUse> uses;
   for (const PictureCopy& copy : shown) {
-    // The handle's own turn first: the page carries the upright picture.
-    const QTransform placement =
-        placementOnSheet(copy.picture.translated(d.centring()), source.quarters + copy.quarterTurns,
-                         orientation, d.sheet, d.landscape);
+    // The page carries the upright picture; the handle's turn turns it on the page.
+    const QTransform placement = placementOnSheet(
+        copy.picture.translated(d.centring()), source.quarters, orientation, d.sheet, d.landscape);
     const QRectF clip =
         copy.clip.isEmpty() ? QRectF() : onSheet.mapRect(copy.clip.translated(d.centring()));
     uses.push_back({placement, clip});

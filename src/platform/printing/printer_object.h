@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/printing/job_follower.h"
-#include "platform/printing/printer_papers.h"
+#include "platform/printing/paper_handover.h"
 #include "platform/printing/printing_services.h"
 #include "platform/printing/progress_window.h"
 
@@ -13,14 +13,12 @@
 #include <QString>
 
 #include <QColor>
-#include <QHash>
 #include <QLineF>
 #include <QList>
 #include <QMarginsF>
 #include <QRectF>
 
 #include <memory>
-#include <optional>
 
 class QWidget;
 
@@ -78,26 +76,19 @@ class PrinterObject : public QObject {
   bool startPrinting(bool showPrintDialog, bool showProgressWindow, int orientation,
                      QSize paper = {});
 
-  // Stretches the picture into the rectangle (0.1 mm), opening a page when none is open. Handles
-  // pending events first, which is when the progress window's abort button takes effect.
-  // rasterOperation: 1 copy, 2 inverted copy (drawn from its pixels); any other draws as a copy.
-  // quarterTurns turns the picture clockwise by that many quarters inside the rectangle, past the
-  // turn the handle itself stands for. False
-  // when the picture cannot be had from the store (unknown handle, file changed or gone, pixels
-  // that do not decode): the page holds nothing of it. True otherwise, also when nothing is
-  // drawn for another reason: no document, a rectangle off the page, a failed write (failure()).
-  bool drawPicture(int handle, int x, int y, int width, int height, int rasterOperation = 1,
-                   int quarterTurns = 0);
-
-  // One showing of a picture on the page, in 0.1 mm: the picture stretched into `picture`,
-  // turned quarterTurns clockwise inside it, and cut to `clip` (not cut when clip is empty).
+  // One showing of a picture on the page, in 0.1 mm: the picture, turned as its handle stands
+  // for, stretched into `picture` and cut to `clip` (not cut when clip is empty).
   struct PictureCopy {
     QRectF picture;
     QRectF clip;
-    int quarterTurns = 0;
   };
   // Carries the picture once on the page, opening one when none is open, and shows it as each
-  // copy; the rest as drawPicture.
+  // copy. Handles pending events first, which is when the progress window's abort button takes
+  // effect. rasterOperation: 1 copy, 2 inverted copy (drawn from its pixels); any other draws as
+  // a copy. False when the picture cannot be had from the store (unknown handle, file changed or
+  // gone, pixels that do not decode): the page holds nothing of it. True otherwise, also when
+  // nothing is drawn for another reason: no document, copies off the page, a failed write
+  // (failure()).
   bool drawPictureCopies(int handle, const QList<PictureCopy>& copies, int rasterOperation = 1);
   // Straight lines on the page, opening one when none is open, in 0.1 mm, width wide.
   void drawLines(const QList<QLineF>& lines, double width, QColor colour);
@@ -129,12 +120,10 @@ class PrinterObject : public QObject {
   struct Document;
   bool choosePrinter(int orientation, bool showPrintDialog, QSize& paper);
   void usePrinter(const QString& name);
-  bool choosePrintFile();
   void setSheet(QPageLayout::Orientation orientation, QSize paper);
   QString destination() const;
   bool closePage();
   bool failed();
-  std::optional<PrinterPaper> sheetFor(const QString& printer, QSize paper);
   void finishDocument();
 
   const PictureStore& pictures_;
@@ -148,13 +137,9 @@ class PrinterObject : public QObject {
   JobFollower follower_;
 
   QString documentName_;
-  QString paperName_;
-  QList<QSize> knownPapers_;
-  QMarginsF margins_;
+  PaperHandOver handOver_;
   QSize paper_;
   bool landscape_ = false;
-  // Another sheet the user took for a printer's missing paper, for the rest of the run.
-  QHash<QString, PrinterPaper> takenInstead_;
   int copies_ = 1;
   QString printerName_;
   bool documentOpen_ = false;

@@ -11,9 +11,9 @@ namespace yyf {
 // Where a picture lands on the sheet that goes to the printer, as the matrix that takes the
 // picture's image space (PDF's unit square, the first stored row on top) onto the sheet in
 // points, origin bottom left. The stored picture is turned upright by its EXIF orientation, then
-// by quarterTurns clockwise, and stretched into rect (0.1 mm from the top-left corner of the page
-// as laid out). The sheet is portrait, sheet its size in 0.1 mm; a landscape page lies on it
-// turned a quarter counter-clockwise, as printers turn landscape pages.
+// by quarterTurns clockwise (its handle's turn), and stretched into rect (0.1 mm from the top-left
+// corner of the page as laid out). The sheet is portrait, sheet its size in 0.1 mm; a landscape
+// page lies on it turned a quarter counter-clockwise, as printers turn landscape pages.
 QTransform placementOnSheet(QRectF rect, int quarterTurns, ExifOrientation orientation,
                             QSizeF sheet, bool landscape);
 

@@ -97,6 +97,14 @@ QImage blocks(QSize size) {
 
 const Quadrants kQuarters{Qt::red, Qt::green, Qt::blue, Qt::white};
 
+// One picture stretched into the rectangle (0.1 mm), the one copy of it on the page.
+bool drawPicture(PrinterObject& printer, int handle, int x, int y, int width, int height,
+                 int rasterOperation = 1) {
+  // In doubles: x + width may not fit an int.
+  return printer.drawPictureCopies(handle, {{QRectF(x, y, width, height), QRectF()}},
+                                   rasterOperation);
+}
+
 }  // namespace
 
 class PrintDocumentTest : public QObject {
@@ -133,7 +141,7 @@ class PrintDocumentTest : public QObject {
   std::unique_ptr<PrinterObject> makePrinter();
   // Prints the handles one per page into the rectangle (0.1 mm) to the default queue; the PDF
   // the queue wrote.
-  QString printPages(const QList<int>& handles, const QRect& rect, int quarterTurns = 0);
+  QString printPages(const QList<int>& handles, const QRect& rect);
   // Prints to the file through the dialog, with the copies given there.
   void printToFile(const QString& file, const QList<int>& handles, int copies = 1,
                    bool collate = false, int orientation = 0);
@@ -176,12 +184,11 @@ QList<Job> PrintDocumentTest::newJobs() const {
   return server_.jobs().mid(jobsBefore_);
 }
 
-QString PrintDocumentTest::printPages(const QList<int>& handles, const QRect& rect,
-                                      int quarterTurns) {
+QString PrintDocumentTest::printPages(const QList<int>& handles, const QRect& rect) {
   auto printer = makePrinter();
   if (!printer->startPrinting(false, false, 0, QSize(2100, 2970))) return {};
   for (int handle : handles) {
-    printer->drawPicture(handle, rect.x(), rect.y(), rect.width(), rect.height(), 1, quarterTurns);
+    drawPicture(*printer, handle, rect.x(), rect.y(), rect.width(), rect.height());
     printer->newPage();
   }
   printer->endPrinting();
@@ -206,7 +213,7 @@ void PrintDocumentTest::printToFile(const QString& file, const QList<int>& handl
   auto printer = makePrinter();
   QVERIFY(printer->startPrinting(true, false, orientation, QSize(2100, 2970)));
   for (int handle : handles) {
-    printer->drawPicture(handle, 100, 100, 800, 600);
+    drawPicture(*printer, handle, 100, 100, 800, 600);
     printer->newPage();
   }
   printer->endPrinting();
@@ -256,20 +263,22 @@ void PrintDocumentTest::orientationsLandAsShown_data() {
     }
 }
 
-// The page's matrix turns the stored photo upright by its EXIF orientation, then by the page's
+// The page's matrix turns the stored photo upright by its EXIF orientation, then by the handle's
 // turn: the printed quarters are where the preview shows them.
 void PrintDocumentTest::orientationsLandAsShown() {
   QFETCH(int, orientation);
   QFETCH(int, quarterTurns);
   const QImage stored = quadrantImage(QSize(96, 64), kQuarters);
-  const int handle = load(QStringLiteral("o%1.jpg").arg(orientation),
+  const int loaded = load(QStringLiteral("o%1.jpg").arg(orientation),
                           jpegBytes(stored, {JpegKind::Colour, 95, orientation}));
   const QImage shown =
       applyOrientation(applyOrientation(stored, ExifOrientation(orientation)),
                        quarterTurns ? ExifOrientation::Rotate90 : ExifOrientation::Normal);
-  QCOMPARE(store_.size(handle), quarterTurns ? shown.size().transposed() : shown.size());
+  QCOMPARE(store_.size(loaded), quarterTurns ? shown.size().transposed() : shown.size());
   const QRect rect(200, 300, shown.width() * 10, shown.height() * 10);
-  const QString pdf = printPages({handle}, rect, quarterTurns);
+  // Turned on the page as the store's turned handle stands for.
+  const int handle = quarterTurns ? store_.turned(loaded) : loaded;
+  const QString pdf = printPages({handle}, rect);
   QVERIFY(!pdf.isEmpty());
   QCOMPARE(encodings(pdf), QStringList({"jpeg"}));
 
@@ -391,7 +400,7 @@ void PrintDocumentTest::abortAfterPageTwoOfFive() {
   auto printer = makePrinter();
   QVERIFY(printer->startPrinting(false, true, 0, QSize(2100, 2970)));
   for (int i = 0; i < 5 && printer->documentOpen(); ++i) {
-    printer->drawPicture(handles[i], 100, 100, 1500, 1000);
+    drawPicture(*printer, handles[i], 100, 100, 1500, 1000);
     printer->newPage();
     if (i == 1)
       QMetaObject::invokeMethod(printer->progressWindow()->abortButton(), &QPushButton::click,
@@ -483,7 +492,7 @@ void PrintDocumentTest::fullDiskKeepsTheOldFile() {
   auto printer = makePrinter();
   QVERIFY2(printer->startPrinting(true, false, 0, QSize(2100, 2970)),
            qPrintable(printer->failure()));
-  printer->drawPicture(handle, 100, 100, 1200, 1000);
+  drawPicture(*printer, handle, 100, 100, 1200, 1000);
   printer->newPage();
   printer->endPrinting();
 
@@ -507,7 +516,7 @@ void PrintDocumentTest::spoolerWithoutRoomGetsNoJob() {
   const int handle = load(QStringLiteral("spooled.png"), pngBytes(blocks(QSize(1200, 1000))));
   auto printer = makePrinter();
   QVERIFY(printer->startPrinting(false, false, 0, QSize(2100, 2970)));
-  printer->drawPicture(handle, 100, 100, 1200, 1000);
+  drawPicture(*printer, handle, 100, 100, 1200, 1000);
   printer->newPage();
   printer->endPrinting();
   QVERIFY(QProcess::execute("umount", {spoolDir}) == 0);
@@ -544,7 +553,7 @@ void PrintDocumentTest::dialogChoicesReachTheJob() {
   });
   auto printer = makePrinter();
   QVERIFY(printer->startPrinting(true, false, 1, QSize(2100, 2970)));
-  printer->drawPicture(handle, 100, 100, 800, 600);
+  drawPicture(*printer, handle, 100, 100, 800, 600);
   printer->endPrinting();
 
   QVERIFY(!answers.failed());
@@ -614,7 +623,7 @@ void PrintDocumentTest::aCloseSheetIsOfferedAndKept() {
     }
     QVERIFY2(printer->startPrinting(false, false, 0, QSize(1000, 1500)),
              qPrintable(printer->failure()));
-    printer->drawPicture(handle, rect.x(), rect.y(), rect.width(), rect.height());
+    drawPicture(*printer, handle, rect.x(), rect.y(), rect.width(), rect.height());
     printer->endPrinting();
     QCOMPARE(answers.answered(), run == 0 ? 1 : 0);
     const QList<Job> jobs = newJobs();
@@ -648,7 +657,7 @@ void PrintDocumentTest::customSizesTakeAnyPaperInRange() {
   printer->setPrinterName(kBorderQueue.name);
   QVERIFY2(printer->startPrinting(false, false, 0, QSize(1000, 1500)),
            qPrintable(printer->failure()));
-  printer->drawPicture(handle, 50, 412, 900, 675);
+  drawPicture(*printer, handle, 50, 412, 900, 675);
   printer->endPrinting();
   const QList<Job> jobs = newJobs();
   QCOMPARE(jobs.size(), 1);

@@ -82,6 +82,14 @@ QSizeF pointsOf(QSize tenthsOfMillimetre) {
 constexpr QSize kA4(2100, 2970);
 constexpr QSize kPhoto(1000, 1500);
 
+// One picture stretched into the rectangle (0.1 mm), the one copy of it on the page.
+bool drawPicture(PrinterObject& printer, int handle, int x, int y, int width, int height,
+                 int rasterOperation = 1) {
+  // In doubles: x + width may not fit an int.
+  return printer.drawPictureCopies(handle, {{QRectF(x, y, width, height), QRectF()}},
+                                   rasterOperation);
+}
+
 }  // namespace
 
 class PrinterObjectTest : public QObject {
@@ -185,7 +193,7 @@ void PrinterObjectTest::printPages(PrinterObject& printer, const QList<int>& han
                                    const QRect& rect, int orientation) {
   QVERIFY(printer.startPrinting(false, true, orientation));
   for (int handle : handles) {
-    printer.drawPicture(handle, rect.x(), rect.y(), rect.width(), rect.height());
+    drawPicture(printer, handle, rect.x(), rect.y(), rect.width(), rect.height());
     QVERIFY(printer.newPage());
   }
   printer.endPrinting();
@@ -197,7 +205,7 @@ void PrinterObjectTest::threePagesInOrderWithoutBlankEnd() {
   QList<int> pageNumbers{printer->progressWindow()->pageNumber()};
   QList<bool> pageOpen{printer->pageOpen()};
   for (int handle : {1, 2, 3}) {
-    printer->drawPicture(handle, 99, 770, 1895, 1421);
+    drawPicture(*printer, handle, 99, 770, 1895, 1421);
     pageOpen << printer->pageOpen();
     QVERIFY(printer->newPage());
     pageNumbers << printer->progressWindow()->pageNumber();
@@ -268,7 +276,7 @@ void PrinterObjectTest::pictureLandsFromTheSheetsCorner() {
   auto printer = makePrinter();
   printer->setPrinterName(queue.name);
   QVERIFY(printer->startPrinting(false, true, orientation, paper));
-  printer->drawPicture(3, rect.x(), rect.y(), rect.width(), rect.height());
+  drawPicture(*printer, 3, rect.x(), rect.y(), rect.width(), rect.height());
   QVERIFY(printer->newPage());
   printer->endPrinting();
 
@@ -291,9 +299,13 @@ void PrinterObjectTest::quarterTurnsTurnClockwise() {
   const QRect across(700, 300, 300, 400);  // the 400 x 300 picture, standing
   auto printer = makePrinter();
   QVERIFY(printer->startPrinting(false, false, 0, kA4));
-  printer->drawPicture(kAcross, rect.x(), rect.y(), rect.width(), rect.height(), 1, 1);
-  printer->drawPicture(2, across.x(), across.y(), across.width(), across.height(), 1, 1);
+  const int turnedAcross = store_.turned(kAcross);
+  const int turnedGreen = store_.turned(2);
+  drawPicture(*printer, turnedAcross, rect.x(), rect.y(), rect.width(), rect.height());
+  drawPicture(*printer, turnedGreen, across.x(), across.y(), across.width(), across.height());
   printer->endPrinting();
+  store_.release(turnedAcross);
+  store_.release(turnedGreen);
 
   QCOMPARE(newJobs().size(), 1);
   const PdfFile pdf(server_.outputOf(QStringLiteral("YYF_PDF")));
@@ -341,8 +353,8 @@ void PrinterObjectTest::rasterOperation() {
 
   auto printer = makePrinter();
   QVERIFY(printer->startPrinting(false, false, 0));
-  printer->drawPicture(kAcross, rect.x(), rect.y(), rect.width(), rect.height());
-  printer->drawPicture(kUpDown, rect.x(), rect.y(), rect.width(), rect.height(), operation);
+  drawPicture(*printer, kAcross, rect.x(), rect.y(), rect.width(), rect.height());
+  drawPicture(*printer, kUpDown, rect.x(), rect.y(), rect.width(), rect.height(), operation);
   printer->endPrinting();
 
   QCOMPARE(newJobs().size(), 1);
@@ -365,10 +377,10 @@ void PrinterObjectTest::emptyAndInvalidPagesStayBlank() {
   QVERIFY(printer->newPage());
   QVERIFY(printer->newPage());
   QVERIFY(!printer->pageOpen());
-  QVERIFY(!printer->drawPicture(kInvalid, 0, 0, 500, 500));
+  QVERIFY(!drawPicture(*printer, kInvalid, 0, 0, 500, 500));
   QVERIFY(printer->pageOpen());
   QVERIFY(printer->newPage());
-  QVERIFY(printer->drawPicture(1, 0, 0, 500, 500));
+  QVERIFY(drawPicture(*printer, 1, 0, 0, 500, 500));
   printer->endPrinting();
 
   QCOMPARE(newJobs().size(), 1);
@@ -394,10 +406,12 @@ void PrinterObjectTest::outlandishRectangles() {
   QFETCH(QList<int>, rect);
   auto printer = makePrinter();
   QVERIFY(printer->startPrinting(false, false, 0));
-  printer->drawPicture(1, rect[0], rect[1], rect[2], rect[3]);
+  drawPicture(*printer, 1, rect[0], rect[1], rect[2], rect[3]);
   QVERIFY(printer->newPage());
-  printer->drawPicture(1, rect[0], rect[1], rect[2], rect[3], 1, 1);
+  const int turned = store_.turned(1);
+  drawPicture(*printer, turned, rect[0], rect[1], rect[2], rect[3]);
   printer->endPrinting();
+  store_.release(turned);
 
   QCOMPARE(newJobs().size(), 1);
   QCOMPARE(PdfFile(server_.outputOf(QStringLiteral("YYF_PDF"))).pages(), 2);
@@ -405,7 +419,7 @@ void PrinterObjectTest::outlandishRectangles() {
 
 void PrinterObjectTest::nothingWithoutADocument() {
   auto printer = makePrinter();
-  printer->drawPicture(1, 0, 0, 500, 500);
+  drawPicture(*printer, 1, 0, 0, 500, 500);
   QVERIFY(!printer->pageOpen());
   QVERIFY(!printer->newPage());
   printer->endPrinting();
@@ -421,12 +435,12 @@ void PrinterObjectTest::outlivesItsWindow() {
   auto window = std::make_unique<QWidget>();
   PrinterObject printer(store_, temp_, window.get());
   QVERIFY(printer.startPrinting(false, true, 0));
-  printer.drawPicture(1, 0, 0, 400, 300);
+  drawPicture(printer, 1, 0, 0, 400, 300);
   QVERIFY(printer.newPage());
   window.reset();
   QCOMPARE(printer.progressWindow(), nullptr);
 
-  printer.drawPicture(2, 0, 0, 400, 300);
+  drawPicture(printer, 2, 0, 0, 400, 300);
   QVERIFY(printer.newPage());
   printer.endPrinting();
 
@@ -437,7 +451,7 @@ void PrinterObjectTest::outlivesItsWindow() {
 void PrinterObjectTest::secondStartWhileOpenFails() {
   auto printer = makePrinter();
   QVERIFY(printer->startPrinting(false, false, 0));
-  printer->drawPicture(1, 0, 0, 500, 500);
+  drawPicture(*printer, 1, 0, 0, 500, 500);
   QVERIFY(!printer->startPrinting(false, false, 0));
   QVERIFY(printer->documentOpen());
   QVERIFY(printer->pageOpen());
@@ -583,7 +597,7 @@ void PrinterObjectTest::copiesFromTheDialogReachTheJobOnce() {
   QVERIFY(printer->startPrinting(true, true, 0));
   QCOMPARE(printer->copies(), chosen);
   for (int handle : {1, 2}) {
-    printer->drawPicture(handle, 0, 0, 400, 300);
+    drawPicture(*printer, handle, 0, 0, 400, 300);
     printer->newPage();
   }
   printer->endPrinting();
@@ -603,7 +617,7 @@ void PrinterObjectTest::cancelGivesNoJob() {
   auto printer = makePrinter();
 
   QVERIFY(!printer->startPrinting(true, true, 0));
-  printer->drawPicture(1, 0, 0, 400, 300);
+  drawPicture(*printer, 1, 0, 0, 400, 300);
   QVERIFY(!printer->newPage());
   printer->endPrinting();
 
@@ -626,7 +640,7 @@ void PrinterObjectTest::dialogPrintsOnTheChosenPrinter() {
   QVERIFY(printer->startPrinting(true, true, 0));
   QCOMPARE(printer->progressWindow()->destination(),
            QStringLiteral("YYF_File 上的 file://") + server_.outputOf(QStringLiteral("YYF_File")));
-  printer->drawPicture(3, 99, 770, 1895, 1421);
+  drawPicture(*printer, 3, 99, 770, 1895, 1421);
   printer->endPrinting();
 
   const QList<Job> jobs = newJobs();
@@ -655,7 +669,7 @@ void PrinterObjectTest::orientationChosenInTheDialog() {
   auto printer = makePrinter();
 
   QVERIFY(printer->startPrinting(true, true, 0));
-  printer->drawPicture(3, 219, 99, 2529, 1899);
+  drawPicture(*printer, 3, 219, 99, 2529, 1899);
   printer->endPrinting();
 
   QCOMPARE(answers.answered(), 2);
@@ -740,7 +754,7 @@ void PrinterObjectTest::printToFile() {
   QVERIFY(printer->startPrinting(true, true, 0, kPhoto));
   QCOMPARE(printer->progressWindow()->destination(), chosen);
   for (int handle : {1, 2}) {
-    printer->drawPicture(handle, 99, 770, 800, 600);
+    drawPicture(*printer, handle, 99, 770, 800, 600);
     printer->newPage();
   }
   printer->endPrinting();
@@ -786,17 +800,17 @@ void PrinterObjectTest::printToFileCancelled() {
 void PrinterObjectTest::abortSendsThePagesDone() {
   auto printer = makePrinter();
   QVERIFY(printer->startPrinting(false, true, 0));
-  printer->drawPicture(1, 99, 770, 1895, 1421);
+  drawPicture(*printer, 1, 99, 770, 1895, 1421);
   QVERIFY(printer->newPage());
   // The click waits in the queue until the next drawing handles events.
   QMetaObject::invokeMethod(printer->progressWindow()->abortButton(), &QPushButton::click,
                             Qt::QueuedConnection);
-  printer->drawPicture(2, 99, 770, 1895, 1421);
+  drawPicture(*printer, 2, 99, 770, 1895, 1421);
 
   QVERIFY(!printer->documentOpen());
   QVERIFY(!printer->progressWindow()->isVisible());
   QVERIFY(!printer->newPage());
-  printer->drawPicture(3, 99, 770, 1895, 1421);
+  drawPicture(*printer, 3, 99, 770, 1895, 1421);
   printer->endPrinting();
   const QList<Job> jobs = newJobs();
   QCOMPARE(jobs.size(), 1);
@@ -811,7 +825,7 @@ void PrinterObjectTest::abortBeforeAnyPageSendsNothing() {
   QVERIFY(printer->startPrinting(false, true, 0));
   QMetaObject::invokeMethod(printer->progressWindow()->abortButton(), &QPushButton::click,
                             Qt::QueuedConnection);
-  printer->drawPicture(1, 99, 770, 1895, 1421);
+  drawPicture(*printer, 1, 99, 770, 1895, 1421);
   QVERIFY(!printer->documentOpen());
   printer->endPrinting();
 
@@ -828,10 +842,10 @@ void PrinterObjectTest::closingTheWindowEndsTheJob() {
   window->show();
   PrinterObject printer(store_, temp_, window.get());
   QVERIFY(printer.startPrinting(false, true, 0));
-  printer.drawPicture(1, 0, 0, 400, 300);
+  drawPicture(printer, 1, 0, 0, 400, 300);
   QVERIFY(printer.newPage());
   QMetaObject::invokeMethod(window.get(), &QWidget::close, Qt::QueuedConnection);
-  printer.drawPicture(2, 0, 0, 400, 300);
+  drawPicture(printer, 2, 0, 0, 400, 300);
   QVERIFY(!printer.documentOpen());
   QVERIFY(!printer.newPage());
   printer.endPrinting();
@@ -851,7 +865,7 @@ void PrinterObjectTest::refusedBySpooler() {
   auto printer = makePrinter();
   const bool started = printer->startPrinting(false, true, 0);
   const bool visible = printer->progressWindow()->isVisible();
-  printer->drawPicture(1, 0, 0, 400, 300);
+  drawPicture(*printer, 1, 0, 0, 400, 300);
   printer->endPrinting();
   QVERIFY(server_.run(QStringLiteral("cupsaccept"), {QStringLiteral("YYF_PDF")}));
 
@@ -868,7 +882,7 @@ void PrinterObjectTest::refusedBySpooler() {
 void PrinterObjectTest::refusedAtTheHandOver() {
   auto printer = makePrinter();
   QVERIFY(printer->startPrinting(false, true, 0));
-  printer->drawPicture(1, 0, 0, 400, 300);
+  drawPicture(*printer, 1, 0, 0, 400, 300);
   QVERIFY(server_.run(QStringLiteral("cupsreject"), {QStringLiteral("YYF_PDF")}));
   printer->endPrinting();
   QVERIFY(server_.run(QStringLiteral("cupsaccept"), {QStringLiteral("YYF_PDF")}));
