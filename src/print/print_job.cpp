@@ -17,7 +17,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -64,24 +63,11 @@ class ControlsWait {
 // placement: an entry last laid out under other settings that does not suit the page now is
 // turned on the paper instead.
 struct Sheet {
-  // Copies that lie turned alike, quarters clockwise past the entry's picture. LayOutPicture
-  // turns every copy of a sheet alike: a sheet has one such group at most.
-  struct Lying {
-    int turns = 0;
-    QList<PrinterObject::PictureCopy> copies;
-  };
-  QList<Lying> copies;
+  // Quarters clockwise the copies lie turned past the entry's picture: LayOutPicture turns every
+  // copy of a sheet alike.
+  int turns = 0;
+  QList<PrinterObject::PictureCopy> copies;
   QList<QLineF> cutLines;
-
-  void add(int turns, const PrinterObject::PictureCopy& copy) {
-    turns = (turns % 4 + 4) % 4;
-    const auto alike = std::find_if(copies.begin(), copies.end(),
-                                    [&](const Lying& lying) { return lying.turns == turns; });
-    if (alike != copies.end())
-      alike->copies.push_back(copy);
-    else
-      copies.push_back({turns, {copy}});
-  }
 };
 
 Sheet sheetOf(const LayoutBasis& basis, const ToolState& state, const PictureStore& pictures,
@@ -112,17 +98,20 @@ Sheet sheetOf(const LayoutBasis& basis, const ToolState& state, const PictureSto
   Sheet sheet;
   if (layout.OnPaper) {
     const QSizeF picture(size.Width, size.Height);
+    if (!layout.Copies.empty()) sheet.turns = turns + layout.Copies.front().QuarterTurns;
     for (const PlacedCopy& copy : layout.Copies)
-      sheet.add(turns + copy.QuarterTurns, {UncroppedRectOf(copy, picture), QRectF(copy.Frame)});
+      sheet.copies.push_back({UncroppedRectOf(copy, picture), QRectF(copy.Frame)});
     for (const QLine& line : layout.CutLines) sheet.cutLines.push_back(QLineF(line));
     return sheet;
   }
   // Margins that leave no room print a blank page.
   if (!layout.hasFreeArea() || layout.DrawWidth <= 0 || layout.DrawHeight <= 0) return sheet;
   const float scale = layout.PreviewScale;
-  sheet.add(turns, {QRectF(toPaper(layout.DrawLeft, scale), toPaper(layout.DrawTop, scale),
-                           toPaper(layout.DrawWidth, scale), toPaper(layout.DrawHeight, scale)),
-                    QRectF()});
+  sheet.turns = turns;
+  sheet.copies.push_back(
+      {QRectF(toPaper(layout.DrawLeft, scale), toPaper(layout.DrawTop, scale),
+              toPaper(layout.DrawWidth, scale), toPaper(layout.DrawHeight, scale)),
+       QRectF()});
   return sheet;
 }
 
@@ -133,7 +122,7 @@ class TurnedPicture {
  public:
   TurnedPicture(PictureStore& store, int handle, int quarters)
       : store_(store), original_(handle), handle_(handle) {
-    for (int i = 0; i < quarters && handle_ != 0; ++i) {
+    for (int i = 0; i < (quarters % 4 + 4) % 4 && handle_ != 0; ++i) {
       const int next = store_.turned(handle_);
       if (handle_ != original_) store_.release(handle_);  // a turn of a turn shows nothing
       handle_ = next;
@@ -301,12 +290,11 @@ void OnPrintClicked(Tool& tool) {
       if (!printer.documentOpen()) break;
       PictureEntry& e = s.PictureFiles.at(i);
       const Sheet sheet = sheetOf(basis, s, tool.pictures, e);
-      bool drawn = true;
-      for (const Sheet::Lying& lying : sheet.copies) {
-        const TurnedPicture picture(tool.pictures, e.Picture, lying.turns);
-        drawn = printer.drawPictureCopies(picture.handle(), lying.copies) && drawn;
+      if (!sheet.copies.isEmpty()) {
+        const TurnedPicture picture(tool.pictures, e.Picture, sheet.turns);
+        if (!printer.drawPictureCopies(picture.handle(), sheet.copies))
+          printedBlank << shownNameOf(e);
       }
-      if (!drawn) printedBlank << shownNameOf(e);
       printer.drawLines(sheet.cutLines, kCutLineWidth, QColor::fromRgb(kCutLineRgb));
       printer.newPage();
     }
