@@ -33,7 +33,9 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole:
       return row.title;
     case Qt::DecorationRole:
-      return row.image >= 0 ? icons_.icon(row.image) : QVariant();
+      // Nothing at all for an empty slot, not a null icon.
+      if (row.image < 0 || row.image >= icons_.count() || icons_.isEmpty(row.image)) return {};
+      return icons_.icon(row.image);
     case Qt::ToolTipRole:
     case Qt::AccessibleDescriptionRole:
       if (row.tip == Tip::None) return {};

@@ -115,6 +115,7 @@ ImageList::Stored ImageList::compact(const QImage& picture) const {
   // in the pixmap.
   stored.part = QPixmap::fromImage(opaque ? part.convertToFormat(QImage::Format_RGB888) : part,
                                    Qt::NoFormatConversion);
+  stored.icon = QIcon(new PartIconEngine(stored.part, stored.offset, stored.ratio, size_));
   return stored;
 }
 
@@ -141,9 +142,8 @@ QImage ImageList::at(int index) const {
 }
 
 QIcon ImageList::icon(int index) const {
-  if (index < 0 || index >= count() || isEmpty(index)) return {};
-  const Stored& stored = images_.at(index);
-  return QIcon(new PartIconEngine(stored.part, stored.offset, stored.ratio, size_));
+  if (index < 0 || index >= count()) return {};
+  return images_.at(index).icon;
 }
 
 }  // namespace yyf

@@ -28,8 +28,8 @@ class ImageList {
   QImage at(int index) const;
   bool isEmpty(int index) const { return images_.at(index).part.isNull(); }
   QSize imageSize() const { return size_; }
-  // The image as an icon of imageSize() that draws the part held; a null
-  // icon for an empty slot.
+  // The image as an icon of imageSize() that draws the part held, made
+  // with it; a null icon for an empty slot.
   QIcon icon(int index) const;
 
  private:
@@ -37,6 +37,7 @@ class ImageList {
     QPixmap part;   // the opaque bounds, device pixels
     QPoint offset;  // where the part lies, device pixels
     qreal ratio = 1;
+    QIcon icon;  // draws part, shared with it
   };
   Stored compact(const QImage& picture) const;
 
