@@ -112,8 +112,8 @@ int printFromWindow(const QStringList& files) {
     return 1;
   }
   // A click on the last photo, then Shift+Home: everything selected, the first photo on show.
-  list.scrollToItem(list.item(list.count() - 1));
-  const QPointF at = list.visualItemRect(list.item(list.count() - 1)).center();
+  list.scrollTo(list.model()->index(list.count() - 1, 0));
+  const QPointF at = list.visualRect(list.model()->index(list.count() - 1, 0)).center();
   const QPointF global = list.viewport()->mapToGlobal(at);
   QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {});
   QApplication::sendEvent(list.viewport(), &press);

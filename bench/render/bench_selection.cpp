@@ -49,8 +49,8 @@ struct Bench : BenchTool {
   }
 
   double click(int item) {
-    list.scrollToItem(list.item(item));
-    const QPointF at = list.visualItemRect(list.item(item)).center();
+    list.scrollTo(list.model()->index(item, 0));
+    const QPointF at = list.visualRect(list.model()->index(item, 0)).center();
     QElapsedTimer clock;
     clock.start();
     QMouseEvent press(QEvent::MouseButtonPress, at, list.viewport()->mapToGlobal(at),

@@ -47,8 +47,11 @@ struct BenchTool {
     {
       const QSignalBlocker quiet(list);
       list.clearSelection();
-      for (int item : items) list.item(item)->setSelected(true);
-      if (!items.isEmpty()) list.setCurrentRow(items.last(), QItemSelectionModel::NoUpdate);
+      for (int item : items)
+        list.selectionModel()->select(list.model()->index(item, 0), QItemSelectionModel::Select);
+      if (!items.isEmpty())
+        list.selectionModel()->setCurrentIndex(list.model()->index(items.last(), 0),
+                                               QItemSelectionModel::NoUpdate);
     }
     OnCurrentFileChanged(tool);
   }

@@ -212,7 +212,7 @@ void ScanFolder(Tool& tool) {
 
   ImageList thumbnails(QSize(80, 80));
   thumbnails.reserveSlots(int(names.size()));
-  for (const QString& name : names) list.appendItem(name);
+  list.appendItems(names);
   list.setIconList(thumbnails);
   for (int k = 0; k < thumbnails.count(); ++k) list.setItemIcon(k, k);
 

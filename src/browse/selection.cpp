@@ -18,7 +18,7 @@ namespace {
 // Where the list's current item stands among the selected ones, 1-based;
 // the last selected one when the current item is not selected; 0 for none.
 int currentPosition(const FileListView& list, const QVector<int>& selected) {
-  const int at = int(selected.indexOf(list.currentRow()));
+  const int at = int(selected.indexOf(list.currentItemIndex()));
   return at >= 0 ? at + 1 : int(selected.size());
 }
 

@@ -29,16 +29,16 @@ int main(int argc, char** argv) {
     for (QWidget* top : QApplication::topLevelWidgets()) {
       auto* w = qobject_cast<yyf::MainWindow*>(top);
       if (!w || !w->isVisible()) continue;
-      QListWidget* list = w->超级列表框_文件;
+      yyf::FileListView* list = w->超级列表框_文件;
       if (list->count() == 0) {
         // As the user opens it: the folder chosen in the tree, then Enter.
         w->目录框1->writeCurrentDirectory(folder);
         QTest::keyClick(w->目录框1, Qt::Key_Return);
         return;
       }
-      if (list->selectedItems().isEmpty()) {
+      if (list->selectionModel()->selectedIndexes().isEmpty()) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(list->item(0)).center());
+                          list->visualRect(list->model()->index(0, 0)).center());
         return;
       }
       pressed = true;

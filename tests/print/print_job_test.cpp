@@ -8,6 +8,7 @@
 #include "platform/printing/progress_window.h"
 #include "settings/paper_settings.h"
 #include "support/cups_test_server.h"
+#include "support/list_items.h"
 #include "support/modal_answers.h"
 #include "support/tool_fixture.h"
 
@@ -147,16 +148,16 @@ class PrintJobTest : public QObject {
 
   void click(int item, Qt::KeyboardModifiers modifiers = {}) {
     QTest::mouseClick(list().viewport(), Qt::LeftButton, modifiers,
-                      list().visualItemRect(list().item(item)).center());
+                      testing::itemRect(list(), item).center());
   }
 
   // Opens the test folder and Ctrl+clicks the named files in that order.
   void select(const QStringList& names) {
     open(folder_.path());
     for (const QString& name : names) {
-      const auto found = list().findItems(name, Qt::MatchExactly);
+      const auto found = testing::itemsTitled(list(), name);
       QVERIFY2(found.size() == 1, qPrintable(name));
-      click(list().row(found.first()), Qt::ControlModifier);
+      click(found.first().row(), Qt::ControlModifier);
     }
     QCOMPARE(f_->state().PictureFiles.count(), names.size());
   }

@@ -7,6 +7,7 @@
 #include "render/page_layout.h"
 #include "render/preview.h"
 #include "support/cups_test_server.h"
+#include "support/list_items.h"
 #include "support/modal_answers.h"
 #include "support/tool_fixture.h"
 
@@ -122,10 +123,10 @@ class PrintSheetsTest : public QObject {
   void select(const QString& name) {
     w().目录框1->writeCurrentDirectory(folder_.path());
     ScanFolder(f_->tool);
-    const auto found = list().findItems(name, Qt::MatchExactly);
+    const auto found = testing::itemsTitled(list(), name);
     QVERIFY2(found.size() == 1, qPrintable(name));
     QTest::mouseClick(list().viewport(), Qt::LeftButton, {},
-                      list().visualItemRect(found.first()).center());
+                      list().visualRect(found.first()).center());
     QCOMPARE(f_->state().PictureFiles.count(), 1);
   }
 

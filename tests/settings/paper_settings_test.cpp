@@ -3,6 +3,7 @@
 #include "browse/folder_scan.h"
 #include "settings_test_support.h"
 #include "support/cups_test_server.h"
+#include "support/list_items.h"
 
 #include <QDir>
 #include <QProcess>
@@ -75,8 +76,7 @@ class PaperSettingsTest : public QObject {
     ScanFolder(f.tool);
     FileListView* list = f.w().超级列表框_文件;
     QCOMPARE(list->count(), 1);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->item(0)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, testing::itemRect(*list, 0).center());
     QCOMPARE(f.state().CurrentIndex, 1);
     const PictureEntry& entry = f.state().PictureFiles.at(1);
     QVERIFY(entry.Path != picture);

@@ -4,6 +4,7 @@
 // that hold text, for comparing a selected label with an unselected one.
 
 #include "platform/ui/file_list_view.h"
+#include "support/list_items.h"
 
 #include <QApplication>
 #include <QImage>
@@ -27,7 +28,7 @@ inline int colourDistance(QRgb a, QRgb b) {
 inline QVector<int> labelGlyphRows(const FileListView& list, const QImage& shot, int item,
                                    bool selected) {
   const qreal ratio = shot.devicePixelRatio();
-  const QRect cell = list.visualItemRect(list.item(item));
+  const QRect cell = testing::itemRect(list, item);
   const QPalette& colours = list.palette();
   const QRgb base = colours.color(QPalette::Active, QPalette::Base).rgb();
   const QRgb highlight = colours.color(QPalette::Active, QPalette::Highlight).rgb();

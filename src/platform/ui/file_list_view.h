@@ -1,51 +1,16 @@
 #pragma once
 
+#include "platform/ui/file_list_model.h"
+#include "platform/ui/image_list.h"
+
 #include <QImage>
-#include <QListWidget>
-#include <QPoint>
+#include <QListView>
+#include <QStringList>
 #include <QVector>
 
 #include <utility>
 
 namespace yyf {
-
-// Images of one size in logical pixels, added one at a time or filled into
-// slots reserved beforehand; a larger picture keeps only its top-left corner.
-// Each image is held once and only as far as it is not transparent: a
-// folder of thousands of thumbnails must not hold thousands of full icons.
-class ImageList {
- public:
-  explicit ImageList(QSize imageSize = QSize(80, 80)) : size_(imageSize) {}
-
-  int add(const QImage& picture);
-  // Slots for images still to come; they hold nothing and read as empty.
-  void reserveSlots(int count);
-  void set(int index, const QImage& picture);
-  int count() const { return int(images_.size()); }
-  // The whole image, at the device pixel ratio it was added with;
-  // transparent where nothing was drawn.
-  QImage at(int index) const;
-  bool isEmpty(int index) const { return images_.at(index).part.isNull(); }
-  QSize imageSize() const { return size_; }
-
- private:
-  struct Stored {
-    QImage part;    // the opaque bounds, device pixels
-    QPoint offset;  // where the part lies, device pixels
-    qreal ratio = 1;
-  };
-  Stored compact(const QImage& picture) const;
-
-  QSize size_;
-  QVector<Stored> images_;
-};
-
-// A title as the list draws it under an icon of the given width: broken
-// between words where it can and anywhere where it must, on two lines at
-// most; only what does not fit in two lines is elided. A name that fits in
-// two lines breaks before its extension, else after the last '_', '-' or '.'
-// that leaves the rest room ("IMG_20231015_" / "1234.jpg", not "…12" / "34.jpg").
-QStringList titleLines(const QString& title, const QFont& font, int width);
 
 // Large-icon list with several items selectable at once. Items show the name
 // as the user reads it, wrapped to two lines under the icon, in cells of one
@@ -55,19 +20,22 @@ QStringList titleLines(const QString& title, const QFont& font, int width);
 // the list has applied all of that input; a mouse gesture counts when its
 // button is let go. Clearing the list, or the focus that Qt puts on an item
 // when the list is tabbed into, raises nothing.
-class FileListView : public QListWidget {
+class FileListView : public QListView {
   Q_OBJECT
 
  public:
   explicit FileListView(QWidget* parent);
 
-  static constexpr int kFileNameRole = Qt::UserRole;
+  static constexpr int kFileNameRole = FileListModel::kFileNameRole;
   // True on an item whose file can no longer be read (it went away).
-  static constexpr int kUnreadableRole = Qt::UserRole + 2;
+  static constexpr int kUnreadableRole = FileListModel::kUnreadableRole;
 
+  int count() const { return files_->count(); }
   void deleteAllItems();
   // The title shown is the name as displayFileName decodes it.
   int appendItem(const QString& fileName);
+  // Many at once, in one insertion.
+  void appendItems(const QStringList& fileNames);
   // An item put in at row (the items from there on move down one), showing
   // a new, empty slot at the end of the icon list; returns the slot.
   int insertFileItem(int row, const QString& fileName);
@@ -81,7 +49,7 @@ class FileListView : public QListWidget {
   // tip and its description for screen readers say so.
   void setItemUnreadable(int item, bool unreadable);
   bool itemUnreadable(int item) const;
-  const ImageList& iconList() const { return icons_; }
+  const ImageList& iconList() const { return files_->iconList(); }
 
   // Selects exactly these items and puts the focus on current (-1: leaves
   // it), in one step whatever their number, raising nothing: the caller runs
@@ -113,7 +81,7 @@ class FileListView : public QListWidget {
   void afterInput(Input input);
   void noteChange();
 
-  ImageList icons_;
+  FileListModel* files_;
   bool quiet_ = false;  // focus moves that no user pick made
   int inputDepth_ = 0;
   bool buttonHeld_ = false;

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 #include "print/print_job.h"
+#include "support/list_items.h"
 #include "support/tool_fixture.h"
 
 #include <QAccessible>
@@ -248,7 +249,7 @@ class AccessibilityTest : public QObject {
     }
     // The working list is what it was: the keys did not move the list's selection.
     QCOMPARE(f.state().PictureFiles.count(), 3);
-    QCOMPARE(w.超级列表框_文件->selectedItems().size(), 3);
+    QCOMPARE(testing::selectedCount(*w.超级列表框_文件), 3);
   }
 
   // While its button is disabled a page key is the focused control's: Page
@@ -286,12 +287,12 @@ class AccessibilityTest : public QObject {
       if (down) w.目录框1->setCurrentItem(w.目录框1->topLevelItem(0));
     }
     target->setFocus(Qt::TabFocusReason);
-    const auto current = [&]() -> const void* {
-      if (inTree) return w.目录框1->currentItem();
-      return w.超级列表框_文件->currentItem();
+    const auto current = [&]() -> QPersistentModelIndex {
+      if (inTree) return w.目录框1->currentIndex();
+      return w.超级列表框_文件->currentIndex();
     };
-    const void* before = current();
-    QVERIFY(before);
+    const QPersistentModelIndex before = current();
+    QVERIFY(before.isValid());
     const int beforeIndex = f.state().CurrentIndex;
     QTest::keyClick(target, Qt::Key(key));
     QVERIFY(current() != before);

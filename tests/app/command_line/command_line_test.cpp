@@ -2,6 +2,7 @@
 #include "platform/files/file_names.h"
 #include "render/picture_loading.h"
 #include "render/preview.h"
+#include "support/list_items.h"
 #include "support/tool_fixture.h"
 
 #include <QProcess>
@@ -251,12 +252,12 @@ class CommandLineTest : public QObject {
     QCOMPARE(s.CurrentIndex, current);
     QCOMPARE(w.按钮_上一张->isEnabled(), previous);
     QCOMPARE(w.按钮_下一张->isEnabled(), next);
-    QCOMPARE(w.超级列表框_文件->selectedItems().size(), working.size());
+    QCOMPARE(testing::selectedCount(*w.超级列表框_文件), working.size());
     if (current == 0) return;
     // The picture on show is laid out and drawn: its size is in the status bar
     // and the list's focus is on it, so the keyboard goes on from there.
     const QString shown = working[current - 1];
-    QCOMPARE(w.超级列表框_文件->currentItem()->text(), shown);
+    QCOMPARE(testing::currentTitle(*w.超级列表框_文件), shown);
     // (A wide picture shows turned.)
     const PictureSize size = ReadPictureSize(s.PictureFiles.at(current), f.tool.pictures);
     QVERIFY(size.Height > 0 && size.Width > 0);
@@ -301,7 +302,7 @@ class CommandLineTest : public QObject {
     QCOMPARE(workingList(s), expected);
     QCOMPARE(f.w().超级列表框_文件->selectedItemIndexes().size(), 20000);
     QCOMPARE(s.CurrentIndex, expected.size() / 2 + 1);
-    QCOMPARE(f.w().超级列表框_文件->currentItem()->text(), expected[expected.size() / 2]);
+    QCOMPARE(testing::currentTitle(*f.w().超级列表框_文件), expected[expected.size() / 2]);
     QVERIFY(s.PictureFiles.at(s.CurrentIndex).Placement.DrawWidth > 0);
   }
 };

@@ -1,6 +1,7 @@
 #include "browse/folder_scan.h"
 #include "platform/thumbnails/thumbnail_cache.h"
 #include "support/label_glyphs.h"
+#include "support/list_items.h"
 #include "support/tool_fixture.h"
 
 #include <QApplication>
@@ -82,7 +83,7 @@ class HiDpiTest : public QObject {
     FileListView& list = *f.w().超级列表框_文件;
     f.w().show();
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-    const QRect cell = list.visualItemRect(list.item(0));
+    const QRect cell = testing::itemRect(list, 0);
     const QImage shown = list.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown.devicePixelRatio(), 2.0);
     const QPoint iconAt = 2 * (cell.topLeft() + QPoint((cell.width() - 80) / 2, 2));

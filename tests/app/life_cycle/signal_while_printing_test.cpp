@@ -6,6 +6,7 @@
 #include "platform/files/temp_folder.h"
 #include "platform/printing/printer_object.h"
 #include "support/cups_test_server.h"
+#include "support/list_items.h"
 #include "support/scoped_env.h"
 #include "support/tool_fixture.h"
 
@@ -66,10 +67,9 @@ class SignalWhilePrintingTest : public QObject {
         w->目录框1->writeCurrentDirectory(pictures_.path());
         emit w->目录框1->directoryChanged();
         FileListView& list = *w->超级列表框_文件;
-        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
-                          list.visualItemRect(list.item(0)).center());
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, testing::itemRect(list, 0).center());
         QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ShiftModifier,
-                          list.visualItemRect(list.item(list.count() - 1)).center());
+                          testing::itemRect(list, list.count() - 1).center());
         w->按钮_打印->click();
       });
       return w;

@@ -59,7 +59,7 @@ const Component kComponents[] = {
     {"分组框1", "QGroupBox", "", {960, 237, 208, 419}, "", V},
     {"画板_效果图", "yyf::DrawingPanel", "", {0, 232, 600, 424}, "", V},
     {"画板_缩略图", "yyf::DrawingPanel", "", {224, 136, 82, 82}, "", H},
-    {"超级列表框_文件", "QListWidget", "", {203, 5, 973, 224}, "", V | E | T},
+    {"超级列表框_文件", "QListView", "", {203, 5, 973, 224}, "", V | E | T},
     {"目录框1", "QTreeView", "", {0, 32, 200, 198}, "", V | E | T},
     {"驱动器框1", "QComboBox", "", {0, 5, 200, 30}, "", V | E | T},
 };
@@ -222,7 +222,9 @@ class WindowDefinitionTest : public QObject {
     QCOMPARE(w.超级列表框_文件->viewMode(), QListView::IconMode);
     QCOMPARE(w.超级列表框_文件->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(w.超级列表框_文件->iconSize(), QSize(80, 80));
-    QVERIFY(!w.超级列表框_文件->isSortingEnabled());
+    // Not sorted: the list keeps the order it is given.
+    w.超级列表框_文件->appendItems({QStringLiteral("b.jpg"), QStringLiteral("a.jpg")});
+    QCOMPARE(w.超级列表框_文件->itemTitle(0), QStringLiteral("b.jpg"));
     QCOMPARE(w.画板_效果图->background(), QColor(Qt::white));
   }
 

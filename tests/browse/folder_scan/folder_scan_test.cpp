@@ -8,7 +8,9 @@
 #include "platform/pictures/picture_fixtures.h"
 #include "platform/thumbnails/background_work.h"
 #include "platform/thumbnails/thumbnail_cache.h"
+#include "platform/ui/title_lines.h"
 #include "support/exif_fixture.h"
+#include "support/list_items.h"
 #include "support/scoped_env.h"
 #include "support/tool_fixture.h"
 
@@ -99,8 +101,9 @@ QStringList titles(const FileListView& list) {
 }
 
 QImage iconOf(const FileListView& list, int item) {
-  return list.item(item)
-      ->icon()
+  return testing::itemAt(list, item)
+      .data(Qt::DecorationRole)
+      .value<QIcon>()
       .pixmap(QSize(80, 80))
       .toImage()
       .convertToFormat(QImage::Format_ARGB32);
@@ -318,14 +321,14 @@ class FolderScanTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(list.itemUnreadable(1), 10000);
     QCOMPARE(titles(list), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
     QVERIFY(fullyTransparent(iconOf(list, 1)));
-    QVERIFY(!list.item(1)->toolTip().isEmpty());
+    QVERIFY(!testing::itemAt(list, 1).data(Qt::ToolTipRole).toString().isEmpty());
     QVERIFY(!list.itemUnreadable(0) && !list.itemUnreadable(2));
     QVERIFY(near(colourAt(iconOf(list, 2), QPoint(40, 40)), Qt::blue));
 
     writeSolid(path, QSize(60, 40), Qt::yellow);
     QTRY_VERIFY_WITH_TIMEOUT(near(colourAt(iconOf(list, 1), QPoint(40, 40)), Qt::yellow), 10000);
     QVERIFY(!list.itemUnreadable(1));
-    QVERIFY(list.item(1)->toolTip().isEmpty());
+    QVERIFY(testing::itemAt(list, 1).data(Qt::ToolTipRole).toString().isEmpty());
   }
 
   // A file that comes while its folder is shown appears where a new scan
@@ -340,8 +343,7 @@ class FolderScanTest : public QObject {
     scan(f, dir.path());
     FileListView& list = *f.w().超级列表框_文件;
     // What is picked stays picked, and no pick is made by the files coming.
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
-                      list.visualItemRect(list.item(1)).center());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, testing::itemRect(list, 1).center());
     QCOMPARE(f.state().PictureFiles.at(1).Path, dir.filePath("p3.jpg"));
     int picks = 0;
     connect(&list, &FileListView::currentFileChanged, this, [&] { ++picks; });
@@ -357,16 +359,15 @@ class FolderScanTest : public QObject {
     }
     QCOMPARE(picks, 0);
     QCOMPARE(list.selectedItemIndexes(), QVector<int>{2});
-    QCOMPARE(list.currentItem()->text(), QStringLiteral("p3.jpg"));
+    QCOMPARE(testing::currentTitle(list), QStringLiteral("p3.jpg"));
     QCOMPARE(f.state().PictureFiles.count(), 1);
     QCOMPARE(f.state().PictureFiles.at(1).Path, dir.filePath("p3.jpg"));
     // A new scan of the folder lists it alike.
     scan(f, dir.path());
     QCOMPARE(titles(list), listing);
 
-    list.scrollToItem(list.item(4));
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
-                      list.visualItemRect(list.item(4)).center());
+    list.scrollTo(testing::itemAt(list, 4));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, testing::itemRect(list, 4).center());
     QCOMPARE(f.state().PictureFiles.count(), 1);
     QCOMPARE(f.state().PictureFiles.at(1).Path, dir.filePath("p20.jpg"));
     QCOMPARE(f.w().状态条->paneText(2), QStringLiteral("40×60"));
@@ -551,8 +552,7 @@ class FolderScanTest : public QObject {
     f.w().目录框1->writeCurrentDirectory(dir.path());
     ScanFolder(f.tool);
     FileListView& list = *f.w().超级列表框_文件;
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
-                      list.visualItemRect(list.item(19)).center());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, testing::itemRect(list, 19).center());
     QCOMPARE(f.state().PictureFiles.count(), 1);
     QCOMPARE(f.state().PictureFiles.at(1).Path, dir.filePath("s19.jpg"));
     QCOMPARE(f.w().状态条->paneText(2), QStringLiteral("400×300"));
@@ -706,16 +706,15 @@ class FolderScanTest : public QObject {
       // Shown from the list the scan has just made, before any thumbnail is in.
       f.w().目录框1->writeCurrentDirectory(dir.path());
       ScanFolder(f.tool);
-      list.item(0)->setSelected(true);
+      list.selectionModel()->select(testing::itemAt(list, 0), QItemSelectionModel::Select);
       QCOMPARE(f.state().PictureFiles.count(), 1);
       QVERIFY(waitForScan(f.w()));
     } else {
       scan(f, dir.path());
       QCOMPARE(iconOf(list, 0), exifDrawn);
       QVERIFY(!QFile::exists(cached));  // an EXIF thumbnail is not cached
-      list.scrollToItem(list.item(0));
-      QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
-                        list.visualItemRect(list.item(0)).center());
+      list.scrollTo(testing::itemAt(list, 0));
+      QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, testing::itemRect(list, 0).center());
       QCOMPARE(f.state().PictureFiles.count(), 1);
     }
     const QImage after = iconOf(list, 0);
@@ -754,8 +753,7 @@ class FolderScanTest : public QObject {
     QCOMPARE(list.itemImage(0), 1);
     // In as the camera left it: upside down, red at the bottom right.
     QTRY_VERIFY_WITH_TIMEOUT(near(colourAt(iconOf(list, 0), QPoint(60, 55)), Qt::red, 60), 10000);
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
-                      list.visualItemRect(list.item(0)).center());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, testing::itemRect(list, 0).center());
     QCOMPARE(f.state().PictureFiles.at(1).Path, dir.filePath("photo.jpg"));
     QVERIFY(near(colourAt(iconOf(list, 0), QPoint(20, 25)), Qt::red, 60));
     QVERIFY(near(colourAt(iconOf(list, 1), QPoint(40, 40)), Qt::blue));
@@ -986,9 +984,9 @@ class FolderScanTest : public QObject {
     QVERIFY(cell.height() >= 80 + 2 * list.fontMetrics().lineSpacing());
     int firstRow = 0;
     for (int k = 0; k < list.count(); ++k) {
-      const QRect r = list.visualItemRect(list.item(k));
+      const QRect r = testing::itemRect(list, k);
       QCOMPARE(r.size(), cell);
-      if (r.top() == list.visualItemRect(list.item(0)).top()) ++firstRow;
+      if (r.top() == testing::itemRect(list, 0).top()) ++firstRow;
     }
     QCOMPARE(firstRow, list.viewport()->width() / cell.width());
   }

@@ -3,6 +3,7 @@
 
 #include "platform/pictures/picture_store.h"
 #include "render/show_picture.h"
+#include "support/list_items.h"
 #include "support/tool_fixture.h"
 
 #include <QtTest>
@@ -85,9 +86,9 @@ struct Browser {
   }
 
   void click(int item, Qt::KeyboardModifiers modifiers = {}) {
-    list.scrollToItem(list.item(item));
+    list.scrollTo(testing::itemAt(list, item));
     QTest::mouseClick(list.viewport(), Qt::LeftButton, modifiers,
-                      list.visualItemRect(list.item(item)).center());
+                      testing::itemRect(list, item).center());
   }
   void ctrlClick(int item) { click(item, Qt::ControlModifier); }
 
@@ -421,7 +422,8 @@ class SelectionTest : public QObject {
     QCOMPARE(b.s().PictureFiles.count(), 2);
 
     b.list.clearSelection();
-    for (int item : selection) b.list.item(item)->setSelected(true);
+    for (int item : selection)
+      b.list.selectionModel()->select(testing::itemAt(b.list, item), QItemSelectionModel::Select);
     QCOMPARE(b.s().PictureFiles.count(), selection.size());
     const QList<int> turned = b.handles();
     RestoreSourcePictures(b.f.tool);

@@ -6,6 +6,7 @@
 #include "platform/ui/file_list_view.h"
 #include "platform/ui/folder_tree.h"
 #include "support/label_glyphs.h"
+#include "support/list_items.h"
 
 #include <QClipboard>
 #include <QStorageInfo>
@@ -263,7 +264,7 @@ class UiComponentsTest : public QObject {
       seen << list.selectedItemIndexes();
       seenCurrent = list.currentItemIndex();
     });
-    const auto centre = [&](int row) { return list.visualItemRect(list.item(row)).center(); };
+    const auto centre = [&](int row) { return testing::itemRect(list, row).center(); };
     const QMap<QString, QPair<Qt::Key, Qt::KeyboardModifiers>> keys{
         {"Right", {Qt::Key_Right, {}}},
         {"ShiftRight", {Qt::Key_Right, Qt::ShiftModifier}},
@@ -279,12 +280,12 @@ class UiComponentsTest : public QObject {
         // From the empty space below the last row, up to the item: every
         // item the band touches is selected.
         QRect items;
-        for (int i = 0; i < list.count(); ++i) items |= list.visualItemRect(list.item(i));
+        for (int i = 0; i < list.count(); ++i) items |= testing::itemRect(list, i);
         const QPoint from(items.left() + 2, items.bottom() + 20);
         const QPoint to = centre(what.toInt());
         const QRect band = QRect(from, to).normalized();
         for (int i = 0; i < list.count(); ++i)
-          if (list.visualItemRect(list.item(i)).intersects(band)) selected << i;
+          if (testing::itemRect(list, i).intersects(band)) selected << i;
         QTest::mousePress(list.viewport(), Qt::LeftButton, {}, from);
         for (int k = 1; k <= 4; ++k) {
           QMouseEvent move(QEvent::MouseMove, from + (to - from) * k / 4,
@@ -340,8 +341,7 @@ class UiComponentsTest : public QObject {
     QCOMPARE(seen.size(), 0);
     QCOMPARE(list.currentItemIndex(), 0);
     if (click) {
-      QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
-                        list.visualItemRect(list.item(0)).center());
+      QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, testing::itemRect(list, 0).center());
     } else {
       QTest::keyClick(&list, Qt::Key_Space);
     }
@@ -385,7 +385,7 @@ class UiComponentsTest : public QObject {
     list.appendItem("a.jpg");
     list.setIconList(images);
     list.setItemIcon(0, 0);
-    QVERIFY(!list.item(0)->icon().isNull());
+    QVERIFY(!testing::itemAt(list, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
     list.setItemIcon(0, 5);  // no such image: ignored
   }
 

@@ -3,6 +3,7 @@
 #include "browse/folder_scan.h"
 #include "platform/files/temp_folder.h"
 #include "platform/pictures/picture_store.h"
+#include "support/list_items.h"
 #include "support/tool_fixture.h"
 
 #include <QtTest>
@@ -63,9 +64,9 @@ struct Browser {
     int item = 0;
     while (item < list.count() && list.itemFileName(item) != file) ++item;
     QVERIFY2(item < list.count(), qPrintable(file));
-    list.scrollToItem(list.item(item));
+    list.scrollTo(testing::itemAt(list, item));
     QTest::mouseClick(list.viewport(), Qt::LeftButton, modifiers,
-                      list.visualItemRect(list.item(item)).center());
+                      testing::itemRect(list, item).center());
   }
   void ctrlClick(const QString& file) { click(file, Qt::ControlModifier); }
 

@@ -5,6 +5,7 @@
 
 #include "browse/folder_scan.h"
 #include "platform/files/temp_folder.h"
+#include "support/list_items.h"
 #include "support/scoped_env.h"
 #include "support/tool_fixture.h"
 
@@ -48,8 +49,7 @@ class ReadOnlyTmpTest : public QObject {
       f.w().目录框1->writeCurrentDirectory(pictures);
       ScanFolder(f.tool);
       FileListView& list = *f.w().超级列表框_文件;
-      QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
-                        list.visualItemRect(list.item(0)).center());
+      QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, testing::itemRect(list, 0).center());
       const PictureEntry& entry = f.state().PictureFiles.at(1);
       QCOMPARE(entry.Source, wide);
       QCOMPARE(entry.Rotated, 1);

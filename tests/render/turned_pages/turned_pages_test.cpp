@@ -7,6 +7,7 @@
 #include "platform/files/temp_folder.h"
 #include "render/picture_loading.h"
 #include "support/cups_test_server.h"
+#include "support/list_items.h"
 #include "support/modal_answers.h"
 #include "support/scoped_env.h"
 #include "support/small_tmpfs.h"
@@ -105,10 +106,9 @@ class TurnedPagesTest : public QObject {
   // Selects the files of the folder from first to last by Shift+click.
   void selectAll() {
     FileListView* list = w().超级列表框_文件;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->item(0)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, testing::itemRect(*list, 0).center());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier,
-                      list->visualItemRect(list->item(list->count() - 1)).center());
+                      testing::itemRect(*list, list->count() - 1).center());
     QCOMPARE(f_->state().PictureFiles.count(), list->count());
   }
 
