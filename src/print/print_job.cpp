@@ -121,13 +121,9 @@ Sheet sheetOf(const LayoutBasis& basis, const ToolState& state, const PictureSto
 class TurnedPicture {
  public:
   TurnedPicture(PictureStore& store, int handle, int quarters)
-      : store_(store), original_(handle), handle_(handle) {
-    for (int i = 0; i < (quarters % 4 + 4) % 4 && handle_ != 0; ++i) {
-      const int next = store_.turned(handle_);
-      if (handle_ != original_) store_.release(handle_);  // a turn of a turn shows nothing
-      handle_ = next;
-    }
-  }
+      : store_(store),
+        original_(handle),
+        handle_(quarters % 4 == 0 ? handle : store.turned(handle, quarters)) {}
   ~TurnedPicture() {
     if (handle_ != original_) store_.release(handle_);
   }

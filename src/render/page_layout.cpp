@@ -10,7 +10,6 @@ namespace yyf {
 namespace {
 
 constexpr double kTurnTolerance = 1e-7;
-constexpr double kTenthsOfMillimetrePerInch = 254.0;
 // The resolution taken for a picture that states none, or one too coarse to be meant for paper,
 // in pixels per inch.
 constexpr double kAssumedResolution = 300.0;

@@ -10,6 +10,8 @@
 
 namespace yyf {
 
+// Lengths on paper are in 0.1 mm: this many make an inch.
+inline constexpr double kTenthsOfMillimetrePerInch = 254.0;
 // The gap between copies on a sheet, in 0.1 mm.
 inline constexpr int32_t kCopyGap = 20;
 // The cut lines between copies: light grey, 0.1 mm wide.

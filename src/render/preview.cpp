@@ -15,7 +15,6 @@ namespace {
 
 // Below this a photo shows its pixels on paper.
 constexpr double kLowResolution = 150.0;
-constexpr double kTenthsOfMillimetrePerInch = 254.0;
 
 }  // namespace
 
@@ -89,8 +88,8 @@ QImage copyImage(const PictureStore& pictures, int32_t handle, const PlacedCopy&
   const QRectF crop(copy.Crop.x() * sx, copy.Crop.y() * sy, copy.Crop.width() * sx,
                     copy.Crop.height() * sy);
   QImage cut = decoded.copy(crop.toAlignedRect() & decoded.rect());
-  for (int i = 0; i < copy.QuarterTurns % 4; ++i) cut = cut.transformed(QTransform().rotate(90));
-  return cut;
+  return copy.QuarterTurns % 4 ? cut.transformed(QTransform().rotate(90 * (copy.QuarterTurns % 4)))
+                               : cut;
 }
 
 void drawCopies(DrawingPanel& panel, const PictureStore& pictures, const PictureEntry& entry) {
@@ -116,22 +115,19 @@ void drawCopies(DrawingPanel& panel, const PictureStore& pictures, const Picture
 void DrawPlacedPicture(DrawingPanel& panel, const PictureStore& pictures, const PictureEntry& entry,
                        bool showBorder) {
   const PageLayout& layout = entry.Placement;
-  if (layout.OnPaper) {
-    if (layout.Copies.empty()) return;
-    if (showBorder)
-      panel.drawRectangle(layout.DrawLeft - 1, layout.DrawTop - 1,
-                          layout.DrawLeft + layout.DrawWidth + 1,
-                          layout.DrawTop + layout.DrawHeight + 1);
-    drawCopies(panel, pictures, entry);
-    return;
-  }
   // Margins that leave no free area give sizes of no meaning; a frame of
   // negative size would land outside the page.
-  if (!layout.hasFreeArea() || layout.DrawWidth < 0 || layout.DrawHeight < 0) return;
-  if (showBorder) {
+  const bool nothingPlaced =
+      layout.OnPaper ? layout.Copies.empty()
+                     : !layout.hasFreeArea() || layout.DrawWidth < 0 || layout.DrawHeight < 0;
+  if (nothingPlaced) return;
+  if (showBorder)
     panel.drawRectangle(layout.DrawLeft - 1, layout.DrawTop - 1,
                         layout.DrawLeft + layout.DrawWidth + 1,
                         layout.DrawTop + layout.DrawHeight + 1);
+  if (layout.OnPaper) {
+    drawCopies(panel, pictures, entry);
+    return;
   }
   if (layout.DrawWidth == 0 || layout.DrawHeight == 0) return;
   const QImage picture = pictures.image(entry.Picture, QSize(layout.DrawWidth, layout.DrawHeight));

@@ -139,10 +139,10 @@ int PictureStore::add(std::shared_ptr<Picture> picture, int quarters) {
   return lastHandle_;
 }
 
-int PictureStore::turned(int handle) {
+int PictureStore::turned(int handle, int quarters) {
   const Handle* h = find(handle);
   if (!h || lastHandle_ == INT_MAX) return 0;
-  return add(h->picture, h->quarters + 1);
+  return add(h->picture, h->quarters + quarters);
 }
 
 void PictureStore::release(int handle) {

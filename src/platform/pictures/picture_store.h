@@ -32,9 +32,9 @@ class PictureStore {
   // already holds shares that handle's data.
   int load(const QString& path);
 
-  // A new handle for the picture of handle turned a further quarter turn
-  // clockwise; 0 for 0 or an unknown handle.
-  int turned(int handle);
+  // A new handle for the picture of handle turned further clockwise by
+  // quarters; 0 for 0 or an unknown handle.
+  int turned(int handle, int quarters = 1);
 
   // 0 and unknown handles are ignored.
   void release(int handle);

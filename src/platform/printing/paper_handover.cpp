@@ -8,19 +8,13 @@
 #include <QtConcurrent>
 
 #include <algorithm>
-#include <cmath>
 
 namespace yyf {
 
 bool PaperHandOver::followChosen(QSize& paper, const QPageSize& chosen, const QString& printer,
                                  QString& failure) const {
-  const QSizeF mm = chosen.size(QPageSize::Millimeter);
-  const QSize tenths(qRound(std::min(mm.width(), mm.height()) * 10),
-                     qRound(std::max(mm.width(), mm.height()) * 10));
-  const auto within = [&](QSize a) {
-    return std::abs(a.width() - tenths.width()) <= kClosePaper &&
-           std::abs(a.height() - tenths.height()) <= kClosePaper;
-  };
+  const QSize tenths = paperSizeOf(chosen);
+  const auto within = [&](QSize a) { return nearPaper(a, tenths, kClosePaper); };
   if (within(paper)) return true;
   const auto known = std::find_if(knownPapers_.cbegin(), knownPapers_.cend(), within);
   if (known == knownPapers_.cend()) {

@@ -1,6 +1,7 @@
 #include "platform/printing/print_dialog.h"
 
 #include "platform/files/temp_folder.h"
+#include "platform/printing/printer_papers.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -12,8 +13,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-
-#include <cmath>
 
 namespace yyf {
 
@@ -78,11 +77,9 @@ void PrintDialog::showShown(QDialog* properties) {
   propertiesOpened_ = true;
   // The properties ignore the printer's page layout; only their own widgets take the one set.
   if (auto* sizes = properties->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"))) {
-    const QSizeF wanted = shown_.pageSize().size(QPageSize::Millimeter);
+    const QSize wanted = paperSizeOf(shown_.pageSize());
     for (int i = 0; i < sizes->count(); ++i) {
-      const QSizeF mm = sizes->itemData(i).value<QPageSize>().size(QPageSize::Millimeter);
-      if (std::abs(mm.width() - wanted.width()) <= 1.0 &&
-          std::abs(mm.height() - wanted.height()) <= 1.0) {
+      if (nearPaper(paperSizeOf(sizes->itemData(i).value<QPageSize>()), wanted, kSamePaper)) {
         sizes->setCurrentIndex(i);
         break;
       }

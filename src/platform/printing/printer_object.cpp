@@ -254,9 +254,7 @@ void PrinterObject::setSheet(QPageLayout::Orientation orientation, QSize paper) 
     QPageSize size(QSizeF(paper) / 10.0, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
     const QPrinterInfo info = QPrinterInfo::printerInfo(printer_.printerName());
     for (const QPageSize& own : info.supportedPageSizes()) {
-      const QSizeF mm = own.size(QPageSize::Millimeter);
-      if (std::abs(std::min(mm.width(), mm.height()) - paper.width() / 10.0) <= 1.0 &&
-          std::abs(std::max(mm.width(), mm.height()) - paper.height() / 10.0) <= 1.0) {
+      if (nearPaper(paperSizeOf(own), paper, kSamePaper)) {
         size = own;
         break;
       }

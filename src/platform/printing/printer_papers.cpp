@@ -37,17 +37,23 @@ void readCustomRange(ipp_attribute_t* sizes, PrinterPapers& papers) {
 
 }  // namespace
 
+QSize paperSizeOf(const QPageSize& size) {
+  const QSizeF mm = size.size(QPageSize::Millimeter);
+  return shortSideFirst(qRound(mm.width() * 10), qRound(mm.height() * 10));
+}
+
+bool nearPaper(QSize a, QSize b, int tolerance) {
+  return std::abs(a.width() - b.width()) <= tolerance &&
+         std::abs(a.height() - b.height()) <= tolerance;
+}
+
 std::optional<PrinterPaper> PrinterPapers::matching(QSize size, int tolerance) const {
   const QSize wanted = shortSideFirst(size.width(), size.height());
-  const auto near = [&](QSize have) {
-    return std::abs(have.width() - wanted.width()) <= tolerance &&
-           std::abs(have.height() - wanted.height()) <= tolerance;
-  };
   // The nearest of those near enough.
   const PrinterPaper* best = nullptr;
   int bestOff = 0;
   for (const PrinterPaper& paper : papers) {
-    if (!near(paper.size)) continue;
+    if (!nearPaper(paper.size, wanted, tolerance)) continue;
     const int off = std::abs(paper.size.width() - wanted.width()) +
                     std::abs(paper.size.height() - wanted.height());
     if (!best || off < bestOff) best = &paper, bestOff = off;

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMargins>
 #include <QMarginsF>
+#include <QPageSize>
 #include <QSize>
 #include <QString>
 
@@ -15,6 +16,11 @@ namespace yyf {
 inline constexpr int kSamePaper = 10;
 // A paper this close may stand in for another, the pages centred on it (4 × 6 in for 10 × 15 cm).
 inline constexpr int kClosePaper = 30;
+
+// A page size in 0.1 mm, short side first.
+QSize paperSizeOf(const QPageSize& size);
+// Whether two sizes (0.1 mm, short side first) differ by at most tolerance on each side.
+bool nearPaper(QSize a, QSize b, int tolerance);
 
 // A sheet a printer has, as its destination info describes it.
 struct PrinterPaper {
