@@ -14,7 +14,6 @@
 #include <memory>
 
 #include <lcms2.h>
-#include <libexif/exif-data.h>
 #include <libexif/exif-utils.h>
 
 namespace yyf {
@@ -225,10 +224,6 @@ KeptConversions& keptConversions() {
   return kept;
 }
 
-ExifEntry* entryIn(ExifData* data, ExifIfd ifd, ExifTag tag) {
-  return data->ifd[ifd] ? exif_content_get_entry(data->ifd[ifd], tag) : nullptr;
-}
-
 }  // namespace
 
 SrgbConversion::SrgbConversion(void* transform, SourceSamples samples)
@@ -372,22 +367,18 @@ bool exifMarksAdobeRgb(QByteArrayView exifBlock) {
   // The index is written as its letters, so a block without them need not be
   // parsed: nearly every camera file's header read is spared libexif.
   if (!isExifPayload(exifBlock) || !exifBlock.contains(QByteArrayView("R03"))) return false;
-  ExifData* data = exif_data_new();
-  if (!data) return false;
   // Read as written: the fix-ups would add tags the camera did not write.
-  exif_data_unset_option(data, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
-  exif_data_load_data(data, reinterpret_cast<const unsigned char*>(exifBlock.data()),
-                      unsigned(exifBlock.size()));
-  const ExifByteOrder order = exif_data_get_byte_order(data);
+  const ExifTags tags = readExifTags(exifBlock);
+  if (!tags) return false;
+  const ExifByteOrder order = exif_data_get_byte_order(tags.get());
   // The index sits in its own folder: tag 1 elsewhere is another tag.
-  const ExifEntry* space = entryIn(data, EXIF_IFD_EXIF, EXIF_TAG_COLOR_SPACE);
+  const ExifEntry* space = exifEntry(*tags, EXIF_IFD_EXIF, EXIF_TAG_COLOR_SPACE);
   const ExifEntry* index =
-      entryIn(data, EXIF_IFD_INTEROPERABILITY, EXIF_TAG_INTEROPERABILITY_INDEX);
+      exifEntry(*tags, EXIF_IFD_INTEROPERABILITY, EXIF_TAG_INTEROPERABILITY_INDEX);
   const bool uncalibrated = space && space->format == EXIF_FORMAT_SHORT && space->size >= 2 &&
                             space->data && exif_get_short(space->data, order) == 0xFFFF;
   const bool r03 =
       index && index->size >= 3 && index->data && std::memcmp(index->data, "R03", 3) == 0;
-  exif_data_unref(data);
   return uncalibrated && r03;
 }
 

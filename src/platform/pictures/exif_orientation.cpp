@@ -1,9 +1,6 @@
 #include "platform/pictures/exif_orientation.h"
 
-#include <libexif/exif-data.h>
 #include <libexif/exif-utils.h>
-
-#include <memory>
 
 namespace yyf {
 
@@ -52,32 +49,39 @@ namespace {
 
 const QByteArrayView kExifHeader("Exif\0\0", 6);
 
-struct DataUnref {
-  void operator()(ExifData* data) const { exif_data_unref(data); }
-};
-
 }  // namespace
 
 bool isExifPayload(QByteArrayView app1Payload) {
   return app1Payload.startsWith(kExifHeader);
 }
 
-ExifOrientation exifOrientationFromApp1(QByteArrayView app1Payload) {
-  if (!isExifPayload(app1Payload)) return ExifOrientation::Normal;
-  const std::unique_ptr<ExifData, DataUnref> data(exif_data_new());
-  if (!data) return ExifOrientation::Normal;
-  // The tags as stored: none converted to the type the standard gives them, none added.
+ExifTags readExifTags(QByteArrayView app1Payload) {
+  ExifTags data(exif_data_new());
+  if (!data) return data;
   exif_data_unset_option(data.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
   exif_data_load_data(data.get(), reinterpret_cast<const unsigned char*>(app1Payload.data()),
                       unsigned(app1Payload.size()));
+  return data;
+}
+
+ExifEntry* exifEntry(ExifData& tags, ExifIfd ifd, ExifTag tag) {
+  return tags.ifd[ifd] ? exif_content_get_entry(tags.ifd[ifd], tag) : nullptr;
+}
+
+ExifOrientation orientationIn(ExifData& tags) {
   // The picture's own IFD0; IFD1 describes the thumbnail.
-  ExifContent* ifd0 = data->ifd[EXIF_IFD_0];
-  const ExifEntry* entry = ifd0 ? exif_content_get_entry(ifd0, EXIF_TAG_ORIENTATION) : nullptr;
+  const ExifEntry* entry = exifEntry(tags, EXIF_IFD_0, EXIF_TAG_ORIENTATION);
   if (!entry || entry->format != EXIF_FORMAT_SHORT || entry->components != 1 || entry->size < 2 ||
       !entry->data)
     return ExifOrientation::Normal;
-  const int value = exif_get_short(entry->data, exif_data_get_byte_order(data.get()));
+  const int value = exif_get_short(entry->data, exif_data_get_byte_order(&tags));
   return value >= 1 && value <= 8 ? ExifOrientation(value) : ExifOrientation::Normal;
+}
+
+ExifOrientation exifOrientationFromApp1(QByteArrayView app1Payload) {
+  if (!isExifPayload(app1Payload)) return ExifOrientation::Normal;
+  const ExifTags tags = readExifTags(app1Payload);
+  return tags ? orientationIn(*tags) : ExifOrientation::Normal;
 }
 
 }  // namespace yyf

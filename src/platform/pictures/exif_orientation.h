@@ -5,6 +5,10 @@
 #include <QSize>
 #include <QTransform>
 
+#include <libexif/exif-data.h>
+
+#include <memory>
+
 namespace yyf {
 
 // The values of the EXIF Orientation tag (0x0112): how the stored pixels must
@@ -33,5 +37,17 @@ bool isExifPayload(QByteArrayView app1Payload);
 // Reads the tag from an EXIF APP1 payload; anything missing or malformed
 // counts as Normal.
 ExifOrientation exifOrientationFromApp1(QByteArrayView app1Payload);
+
+// The one way EXIF is read: an APP1 payload's tags as the camera wrote them, none converted to
+// the type the standard gives them and none added; null when libexif cannot start.
+struct ExifDataUnref {
+  void operator()(ExifData* data) const { exif_data_unref(data); }
+};
+using ExifTags = std::unique_ptr<ExifData, ExifDataUnref>;
+ExifTags readExifTags(QByteArrayView app1Payload);
+// A tag of one IFD; null when the IFD or the tag is missing.
+ExifEntry* exifEntry(ExifData& tags, ExifIfd ifd, ExifTag tag);
+// The picture's orientation among tags read so; Normal when missing or malformed.
+ExifOrientation orientationIn(ExifData& tags);
 
 }  // namespace yyf

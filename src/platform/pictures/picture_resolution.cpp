@@ -4,7 +4,7 @@
 #include "platform/pictures/jpeg_stream.h"
 #include "platform/pictures/picture_format.h"
 
-#include <libexif/exif-data.h>
+#include <libexif/exif-utils.h>
 #include <png.h>
 
 #include <cmath>
@@ -26,15 +26,11 @@ double sane(double perInch) {
 
 // EXIF's XResolution in IFD0, by its ResolutionUnit: 2 (the default) inches, 3 centimetres.
 double exifResolution(QByteArrayView payload) {
-  ExifData* data = exif_data_new();
-  if (!data) return 0;
-  exif_data_unset_option(data, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
-  exif_data_load_data(data, reinterpret_cast<const unsigned char*>(payload.data()),
-                      unsigned(payload.size()));
-  const ExifByteOrder order = exif_data_get_byte_order(data);
-  ExifContent* ifd0 = data->ifd[EXIF_IFD_0];
-  const ExifEntry* x = ifd0 ? exif_content_get_entry(ifd0, EXIF_TAG_X_RESOLUTION) : nullptr;
-  const ExifEntry* unit = ifd0 ? exif_content_get_entry(ifd0, EXIF_TAG_RESOLUTION_UNIT) : nullptr;
+  const ExifTags tags = readExifTags(payload);
+  if (!tags) return 0;
+  const ExifByteOrder order = exif_data_get_byte_order(tags.get());
+  const ExifEntry* x = exifEntry(*tags, EXIF_IFD_0, EXIF_TAG_X_RESOLUTION);
+  const ExifEntry* unit = exifEntry(*tags, EXIF_IFD_0, EXIF_TAG_RESOLUTION_UNIT);
   double perInch = 0;
   if (x && x->format == EXIF_FORMAT_RATIONAL && x->size >= 8 && x->data) {
     const ExifRational value = exif_get_rational(x->data, order);
@@ -45,7 +41,6 @@ double exifResolution(QByteArrayView payload) {
     if (unitValue == 2) perInch = perUnit;
     if (unitValue == 3) perInch = perUnit * kCentimetresPerInch;
   }
-  exif_data_unref(data);
   return sane(perInch);
 }
 

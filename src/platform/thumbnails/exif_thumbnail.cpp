@@ -7,28 +7,16 @@
 
 #include <QBuffer>
 
-#include <libexif/exif-data.h>
-
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 
 namespace yyf {
 
-namespace {
-
-struct DataFree {
-  void operator()(ExifData* data) const { exif_data_unref(data); }
-};
-
-}  // namespace
-
 QImage exifThumbnail(QByteArrayView exifBlock, const ColourSource& pictureColours) {
   if (exifBlock.isEmpty()) return {};
-  std::unique_ptr<ExifData, DataFree> data(exif_data_new_from_data(
-      reinterpret_cast<const unsigned char*>(exifBlock.data()), unsigned(exifBlock.size())));
+  const ExifTags data = readExifTags(exifBlock);
   if (!data || !data->data || data->size == 0) return {};
   QByteArray bytes =
       QByteArray::fromRawData(reinterpret_cast<const char*>(data->data), qsizetype(data->size));
@@ -45,7 +33,7 @@ QImage exifThumbnail(QByteArrayView exifBlock, const ColourSource& pictureColour
       header.jpeg.colours.samples != SourceSamples::CmykInverted)
     convertToSrgb(stored, {pictureColours.profile, header.jpeg.colours.samples});
   // Turned as the picture itself is.
-  return applyOrientation(stored, exifOrientationFromApp1(exifBlock));
+  return applyOrientation(stored, orientationIn(*data));
 }
 
 namespace {
