@@ -8,14 +8,15 @@
 #include <QDir>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QRegularExpression>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace yyf {
@@ -48,9 +49,15 @@ bool makeFolders(const QString& root, const QStringList& below) {
 
 // The temporary names that writes of this tool leave where they cannot write unnamed files
 // and are killed before the rename: the entry's name, then six characters of mkostemp.
+// Checked byte by byte: the cache folders of a desktop hold tens of thousands of names.
 bool isLeftoverName(const char* name) {
-  static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{32}\\.png\\.[A-Za-z0-9]{6}$"));
-  return pattern.match(QLatin1String(name)).hasMatch();
+  const auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+  if (std::strlen(name) != 43 || !std::all_of(name, name + 32, hex) ||
+      std::memcmp(name + 32, ".png.", 5) != 0)
+    return false;
+  return std::all_of(name + 37, name + 43, [&](char c) {
+    return hex(c) || (c >= 'g' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  });
 }
 
 // A thumbnail is current only for the very version of the file it names.
