@@ -12,6 +12,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArrayView bytes(data, qsizetype(size));
-  yyf::decodeWithQt(bytes, "bmp");
+  yyf::decodeWithQt(bytes);
   return 0;
 }

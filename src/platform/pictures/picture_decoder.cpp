@@ -17,8 +17,9 @@ namespace yyf {
 namespace {
 
 constexpr qsizetype kMagicBytes = 8;
-// A BMP keeps its size in the first bytes.
-constexpr qint64 kQtHeaderPrefix = 64 * 1024;
+// A BMP keeps its size in its first bytes: the file header and the largest info header are
+// 138 bytes.
+constexpr qint64 kQtHeaderPrefix = 4 * 1024;
 // Bits per pixel in a BMP's info header.
 constexpr qsizetype kBmpBitsAt = 28;
 
@@ -48,10 +49,10 @@ QSize readBmpSize(QIODevice& device) {
   QByteArray prefix = device.peek(kQtHeaderPrefix);
   QBuffer buffer(&prefix);
   buffer.open(QIODevice::ReadOnly);
-  const QSize size = readSizeWithQt(buffer, "bmp");
+  const QSize size = readSizeWithQt(buffer);
   if (!size.isEmpty() || prefix.size() < kQtHeaderPrefix) return size;
   device.seek(start);
-  return readSizeWithQt(device, "bmp");
+  return readSizeWithQt(device);
 }
 
 }  // namespace
@@ -67,7 +68,7 @@ QImage decodePicture(QByteArrayView bytes, QSize atLeast, const PictureHeader& h
     case PictureFormat::Gif:
       return decodeGif(bytes, reducedSize(header.size, atLeast));
     case PictureFormat::Bmp:
-      return reduceToCover(decodeWithQt(bytes, "bmp"), atLeast);
+      return reduceToCover(decodeWithQt(bytes), atLeast);
     case PictureFormat::Unknown:
       break;
   }

@@ -26,14 +26,14 @@ QSize headerSize(QImageReader& reader) {
 
 }  // namespace
 
-QImage decodeWithQt(QByteArrayView bytes, const char* format) {
+QImage decodeWithQt(QByteArrayView bytes) {
   QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
   QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);
-  return decodeWithQt(buffer, format);
+  return decodeWithQt(buffer);
 }
 
-QImage decodeWithQt(QIODevice& device, const char* format) {
+QImage decodeWithQt(QIODevice& device) {
   // Qt's own cap (256 MB by default) would refuse pictures ours allows; the
   // setting is the process's, so it is made once.
   static const bool allocationLimitSet = [] {
@@ -41,7 +41,7 @@ QImage decodeWithQt(QIODevice& device, const char* format) {
     return true;
   }();
   Q_UNUSED(allocationLimitSet);
-  QImageReader reader(&device, format);
+  QImageReader reader(&device, "bmp");
   reader.setDecideFormatFromContent(false);
   const QSize size = headerSize(reader);
   if (!sizeAllowed(size)) return {};
@@ -50,8 +50,8 @@ QImage decodeWithQt(QIODevice& device, const char* format) {
   return toRgb32(image);
 }
 
-QSize readSizeWithQt(QIODevice& device, const char* format) {
-  QImageReader reader(&device, format);
+QSize readSizeWithQt(QIODevice& device) {
+  QImageReader reader(&device, "bmp");
   reader.setDecideFormatFromContent(false);
   const QSize size = headerSize(reader);
   return sizeAllowed(size) ? size : QSize();
