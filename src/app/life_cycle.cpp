@@ -32,9 +32,11 @@ void OnWindowCreated(Tool& tool) {
   s.ShowBorder = true;
   OnPaperSelected(tool);
   FillPrinterList(tool);
-  OnPrinterSelected(tool);
   ApplyUniformMargin(tool);
+  const int asked = s.PrinterPapersAsked;
   RememberSettings(tool);
+  // A remembered printer was asked for its papers as it was chosen; the spooler is asked once.
+  if (s.PrinterPapersAsked == asked) OnPrinterSelected(tool);
 }
 
 int RunTool(QApplication& app, const WindowFactory& makeWindow, const StartUpHook& afterStartUp) {

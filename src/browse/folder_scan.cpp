@@ -123,7 +123,7 @@ void remake(FolderScanState& scan, size_t slot, bool trustCache) {
 void mergeListing(Tool& tool) {
   FolderScanState& scan = tool.state.Scan;
   FileListView& list = *tool.window.超级列表框_文件;
-  const QStringList now = findFiles(scan.Folder, splitPatterns(kPictureFilePatterns));
+  const QStringList now = findFiles(tool.state.CurrentFolder, splitPatterns(kPictureFilePatterns));
   const QSet<QString> present(now.begin(), now.end());
   QSet<QString> listed;
   for (int k = 0; k < list.count(); ++k) listed.insert(list.itemFileName(k));
@@ -149,7 +149,7 @@ void mergeListing(Tool& tool) {
     } else if (!listed.contains(name)) {
       // The item's new slot is the last, as is the file's.
       list.insertFileItem(item++, name);
-      addSlot(scan, scan.Folder + name);
+      addSlot(scan, tool.state.CurrentFolder + name);
       listed.insert(name);
       scan.NextInOrder = 0;
     }
@@ -201,7 +201,6 @@ void ScanFolder(Tool& tool) {
   scan.Watcher.watch(s.CurrentFolder);
   const QStringList names = findFiles(s.CurrentFolder, splitPatterns(kPictureFilePatterns));
   forgetScan(scan);
-  scan.Folder = s.CurrentFolder;
   scan.Paths.reserve(names.size());
   for (const QString& name : names) addSlot(scan, s.CurrentFolder + name);
   scan.Reporting = true;
@@ -212,9 +211,8 @@ void ScanFolder(Tool& tool) {
 
   ImageList thumbnails(QSize(80, 80));
   thumbnails.reserveSlots(int(names.size()));
-  list.appendItems(names);
   list.setIconList(thumbnails);
-  for (int k = 0; k < thumbnails.count(); ++k) list.setItemIcon(k, k);
+  list.appendItems(names, 0);
 
   if (names.isEmpty()) {
     w.状态条->showProgress(0, kReadingDone);
@@ -249,7 +247,6 @@ void OnDriveRemoved(Tool& tool) {
   FolderScanState& scan = tool.state.Scan;
   scan.Watcher.watch(QString());
   forgetScan(scan);
-  scan.Folder.clear();
   w.超级列表框_文件->deleteAllItems();
   w.目录框1->removeAllFolders();
   w.状态条->setPaneText(0, kDriveRemoved);

@@ -20,7 +20,6 @@ namespace yyf {
 // is dropped too.
 struct FolderScanState {
   uint64_t Generation = 0;
-  QString Folder;
   QStringList Paths;             // by slot
   std::vector<bool> Wanted;      // a thumbnail to make, not yet asked for
   std::vector<bool> Made;        // has had its first thumbnail

@@ -167,7 +167,8 @@ void keepChanges(Tool& tool) {
 
 QString RememberedSettingsFile() {
   const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
-  // The base-directory rules ignore relative paths.
+  // The base-directory rules ignore relative paths. Decoded as Qt's file classes encode it:
+  // QSettings opens the file through them.
   const QString base =
       xdg.startsWith('/') ? QFile::decodeName(xdg) : QDir::homePath() + QStringLiteral("/.config");
   return base + QStringLiteral("/yinyingfang/yinyingfang.conf");

@@ -38,12 +38,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
       return icons_.icon(row.image);
     case Qt::ToolTipRole:
     case Qt::AccessibleDescriptionRole:
-      if (row.tip == Tip::None) return {};
-      return row.tip == Tip::Unreadable ? unreadableTip() : QString();
-    case kFileNameRole:
-      return row.fileName;
-    case kUnreadableRole:
-      return row.tip == Tip::Unreadable ? QVariant(true) : QVariant();
+      return row.unreadable ? QVariant(unreadableTip()) : QVariant();
     default:
       return {};
   }
@@ -61,11 +56,14 @@ void FileListModel::clear() {
   endResetModel();
 }
 
-void FileListModel::append(const QStringList& fileNames) {
+void FileListModel::append(const QStringList& fileNames, int firstImage) {
   if (fileNames.isEmpty()) return;
   beginInsertRows({}, count(), count() + int(fileNames.size()) - 1);
   rows_.reserve(rows_.size() + fileNames.size());
-  for (const QString& name : fileNames) rows_.append(rowFor(name));
+  for (const QString& name : fileNames) {
+    rows_.append(rowFor(name));
+    if (firstImage >= 0) rows_.back().image = firstImage++;
+  }
   endInsertRows();
 }
 
@@ -97,15 +95,14 @@ int FileListModel::image(int row) const {
 
 void FileListModel::setUnreadable(int row, bool unreadable) {
   if (!valid(row)) return;
-  const Tip tip = unreadable ? Tip::Unreadable : Tip::Empty;
-  if (rows_.at(row).tip == tip) return;
-  rows_[row].tip = tip;
+  if (rows_.at(row).unreadable == unreadable) return;
+  rows_[row].unreadable = unreadable;
   const QModelIndex at = index(row);
-  emit dataChanged(at, at, {kUnreadableRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+  emit dataChanged(at, at, {Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
 }
 
 bool FileListModel::unreadable(int row) const {
-  return valid(row) && rows_.at(row).tip == Tip::Unreadable;
+  return valid(row) && rows_.at(row).unreadable;
 }
 
 QString FileListModel::title(int row) const {

@@ -16,9 +16,6 @@ class FileListModel : public QAbstractListModel {
   Q_OBJECT
 
  public:
-  static constexpr int kFileNameRole = Qt::UserRole;
-  static constexpr int kUnreadableRole = Qt::UserRole + 2;
-
   explicit FileListModel(QObject* parent) : QAbstractListModel(parent) {}
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -26,8 +23,8 @@ class FileListModel : public QAbstractListModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
   void clear();
-  // All in one insertion, showing no image yet.
-  void append(const QStringList& fileNames);
+  // All in one insertion, the i-th showing image firstImage + i (none for -1).
+  void append(const QStringList& fileNames, int firstImage = -1);
   void insert(int row, const QString& fileName, int image);
   int count() const { return int(rows_.size()); }
 
@@ -46,13 +43,11 @@ class FileListModel : public QAbstractListModel {
   QString fileName(int row) const;
 
  private:
-  // The tip and description: never given, given empty, or saying why.
-  enum class Tip : quint8 { None, Empty, Unreadable };
   struct Row {
     QString title;
     QString fileName;
     int image = -1;
-    Tip tip = Tip::None;
+    bool unreadable = false;
   };
   static Row rowFor(const QString& fileName);
   bool valid(int row) const { return row >= 0 && row < count(); }

@@ -118,8 +118,8 @@ int FileListView::appendItem(const QString& fileName) {
   return count() - 1;
 }
 
-void FileListView::appendItems(const QStringList& fileNames) {
-  files_->append(fileNames);
+void FileListView::appendItems(const QStringList& fileNames, int firstImage) {
+  files_->append(fileNames, firstImage);
 }
 
 int FileListView::insertFileItem(int row, const QString& fileName) {
@@ -146,11 +146,15 @@ int FileListView::itemImage(int item) const {
 void FileListView::fillImage(int image, const QImage& picture) {
   if (image < 0 || image >= iconList().count()) return;
   files_->fillSlot(image, picture);
-  // The scan shows image k in item k, until items are put in between.
-  if (files_->image(image) == image)
+  // Only the items on show that show it repaint; the scan shows image k in item k, until items
+  // are put in between.
+  if (files_->image(image) == image) {
     viewport()->update(visualRect(model()->index(image, 0)));
-  else
-    viewport()->update();
+    return;
+  }
+  const auto [first, last] = visibleItems();
+  for (int item = first; item >= 0 && item <= last; ++item)
+    if (files_->image(item) == image) viewport()->update(visualRect(model()->index(item, 0)));
 }
 
 void FileListView::setItemUnreadable(int item, bool unreadable) {

@@ -26,16 +26,13 @@ class FileListView : public QListView {
  public:
   explicit FileListView(QWidget* parent);
 
-  static constexpr int kFileNameRole = FileListModel::kFileNameRole;
-  // True on an item whose file can no longer be read (it went away).
-  static constexpr int kUnreadableRole = FileListModel::kUnreadableRole;
-
   int count() const { return files_->count(); }
   void deleteAllItems();
   // The title shown is the name as displayFileName decodes it.
   int appendItem(const QString& fileName);
-  // Many at once, in one insertion.
-  void appendItems(const QStringList& fileNames);
+  // Many at once, in one insertion, the i-th showing slot firstImage + i of the icon list
+  // (none for -1).
+  void appendItems(const QStringList& fileNames, int firstImage = -1);
   // An item put in at row (the items from there on move down one), showing
   // a new, empty slot at the end of the icon list; returns the slot.
   int insertFileItem(int row, const QString& fileName);
