@@ -2,6 +2,8 @@
 
 #include "platform/files/file_names.h"
 
+#include <QRandomGenerator>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,17 +48,38 @@ bool writeAll(int fd, const QByteArray& bytes) {
   return ::close(fd) == 0 && ok;
 }
 
-// Gives an unnamed file its name: through /proc, which needs no privilege, or by the descriptor
+// Gives an unnamed file a name: through /proc, which needs no privilege, or by the descriptor
 // itself where /proc is missing. errno tells why it failed.
-bool linkUnnamed(int fd, const QByteArray& target) {
+bool linkUnnamed(int fd, const QByteArray& name) {
   const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-  if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0)
+  if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
     return true;
   if (errno != ENOENT) return false;
-  return ::linkat(fd, "", AT_FDCWD, target.constData(), AT_EMPTY_PATH) == 0;
+  return ::linkat(fd, "", AT_FDCWD, name.constData(), AT_EMPTY_PATH) == 0;
 }
 
 }  // namespace
+
+bool linkUnnamedAs(int fd, const QByteArray& target) {
+  if (linkUnnamed(fd, target)) return true;
+  if (errno != EEXIST) return false;
+  // A file of that name is replaced in one step: linked beside it, then renamed over it.
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const QByteArray beside =
+        target + ".part-" + QByteArray::number(QRandomGenerator::system()->generate(), 36);
+    if (!linkUnnamed(fd, beside)) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    if (::rename(beside.constData(), target.constData()) == 0) return true;
+    const int error = errno;
+    ::unlink(beside.constData());
+    errno = error;
+    return false;
+  }
+  errno = EEXIST;
+  return false;
+}
 
 QByteArray readWholeDescriptor(int fd) {
   struct stat st;
@@ -126,14 +149,8 @@ bool writeFileLeavingNothing(const QString& path, const QByteArray& bytes) {
   const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   if (fd < 0) return writeFileAtomically(path, bytes);  // no unnamed files here
   const bool written = writeBytes(fd, bytes);
-  bool linked = false;
-  int why = 0;
-  if (written) {
-    linked = linkUnnamed(fd, target);
-    if (!linked && errno == EEXIST && ::unlink(target.constData()) == 0)
-      linked = linkUnnamed(fd, target);
-    if (!linked) why = errno;
-  }
+  const bool linked = written && linkUnnamedAs(fd, target);
+  const int why = linked ? 0 : errno;
   ::close(fd);
   if (linked) return true;
   // The disk refused the bytes, or another writer took the name just now.

@@ -32,11 +32,14 @@ bool writeFile(const QString& path, const QByteArray& bytes);
 // partial one. Nothing is left behind on failure.
 bool writeFileAtomically(const QString& path, const QByteArray& bytes);
 
+// Gives an unnamed file (O_TMPFILE) the name target, replacing a file of that
+// name in one step; errno tells why it failed.
+bool linkUnnamedAs(int fd, const QByteArray& target);
+
 // Writes the bytes to an unnamed file in path's folder and links it in as
 // path once complete: a run killed meanwhile leaves nothing behind, not even
-// a temporary name. A file already at path is unlinked first, so path names
-// nothing for a moment: for files whose absence costs nothing, as a cache's.
-// Where the file system has no unnamed files, as writeFileAtomically.
+// a temporary name. Where the file system has no unnamed files, as
+// writeFileAtomically.
 bool writeFileLeavingNothing(const QString& path, const QByteArray& bytes);
 
 bool deleteFile(const QString& path);

@@ -1,10 +1,10 @@
 #include "platform/printing/print_file.h"
 
+#include "platform/files/file_io.h"
 #include "platform/files/file_names.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -100,25 +100,7 @@ bool PrintFile::commit() {
     fd_ = -1;
     return true;
   }
-  const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
-  if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) != 0) {
-    if (errno != EEXIST) return fail(errno);
-    // A file of that name is replaced in one step: linked beside it, then renamed over it.
-    QByteArray beside;
-    int linked = -1;
-    for (int attempt = 0; attempt < 16 && linked != 0; ++attempt) {
-      beside = target + ".part-" + QByteArray::number(QRandomGenerator::system()->generate(), 36);
-      linked =
-          ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, beside.constData(), AT_SYMLINK_FOLLOW);
-      if (linked != 0 && errno != EEXIST) return fail(errno);
-    }
-    if (linked != 0) return fail(EEXIST);
-    if (::rename(beside.constData(), target.constData()) != 0) {
-      const int error = errno;
-      ::unlink(beside.constData());
-      return fail(error);
-    }
-  }
+  if (!linkUnnamedAs(fd_, target)) return fail(errno);
   ::close(fd_);
   fd_ = -1;
   return true;
