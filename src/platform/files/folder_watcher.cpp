@@ -16,7 +16,9 @@ namespace yyf {
 
 namespace {
 
-constexpr uint32_t kContents = IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB | IN_CREATE | IN_MOVED_TO;
+// A file counts as written once closed: while a copy is still going its partial contents would
+// be decoded (and their failure cached) once a second.
+constexpr uint32_t kContents = IN_CLOSE_WRITE | IN_ATTRIB | IN_CREATE | IN_MOVED_TO;
 constexpr uint32_t kEntries = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
 constexpr uint32_t kFolderGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED;
 

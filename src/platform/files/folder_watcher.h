@@ -21,7 +21,7 @@ struct FolderChanges {
 // Watches one folder's entries (not below it) through inotify and tells
 // what changed a moment after it happened: changes that come in a burst are
 // told together, once the folder has been quiet for kQuietMs, and at least
-// every kLatestMs while it is not. Files written in place count as well as
+// every kLatestMs while it is not. Files written in place count, once closed, as well as
 // files created, removed or renamed: inotify's own watch of a folder tells
 // of writes to the files in it, which QFileSystemWatcher's leaves out.
 class FolderWatcher : public QObject {
