@@ -10,6 +10,7 @@
 #include "support/cups_test_server.h"
 #include "support/list_items.h"
 #include "support/modal_answers.h"
+#include "support/print_dialog.h"
 #include "support/tool_fixture.h"
 
 #include <QDialogButtonBox>
@@ -19,6 +20,7 @@
 #include <QtTest>
 
 using namespace yyf;
+using yyf::testing::acceptPrintDialog;
 using yyf::testing::boundsOf;
 using yyf::testing::CupsTestServer;
 using yyf::testing::describe;
@@ -113,9 +115,7 @@ class PrintSheetsTest : public QObject {
   // Prints with the dialog accepted; the first page the printer received, at 0.1 mm a pixel.
   QImage printedPage(int* imagesEmbedded = nullptr, bool* allJpeg = nullptr) {
     ModalAnswers answers;
-    answers.add<QPrintDialog>([](QPrintDialog* dialog) {
-      dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-    });
+    answers.add<QPrintDialog>([](QPrintDialog* dialog) { acceptPrintDialog(dialog); });
     QTest::mouseClick(w().按钮_打印, Qt::LeftButton);
     if (answers.failed() || !server_.waitForJobs()) return {};
     const PdfFile pdf(server_.outputOf(kEdgeQueue.name));
