@@ -76,9 +76,7 @@ struct Browser {
   }
 
   void click(int item, Qt::KeyboardModifiers modifiers = {}) {
-    list.scrollTo(testing::itemAt(list, item));
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, modifiers,
-                      testing::itemRect(list, item).center());
+    testing::clickItem(list, item, modifiers);
   }
   void ctrlClick(int item) { click(item, Qt::ControlModifier); }
 
