@@ -165,6 +165,19 @@ int scan(const QString& folder, int runs, const QString& cacheHome) {
   return 0;
 }
 
+// Shows the window and runs events until it is on screen or the time (ms) is up: whether it is.
+bool showWithin(BenchTool& b, int milliseconds) {
+  const auto exposed = [&] {
+    return b.window->windowHandle() && b.window->windowHandle()->isExposed();
+  };
+  b.window->show();
+  QElapsedTimer limit;
+  limit.start();
+  while (!exposed() && limit.elapsed() < milliseconds)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  return exposed();
+}
+
 // As the process entry does it, then the folder opened: the time from the parent's t0, taken
 // just before it started this process, to the window on screen with the names listed.
 int start(const QString& folder, double t0Ns) {
@@ -175,13 +188,7 @@ int start(const QString& folder, double t0Ns) {
   OnWindowCreated(b.tool);
   b.window->目录框1->writeCurrentDirectory(folder);
   ScanFolder(b.tool);
-  b.window->show();
-  QElapsedTimer limit;
-  limit.start();
-  while (!(b.window->windowHandle() && b.window->windowHandle()->isExposed()) &&
-         limit.elapsed() < 10000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-  const bool shown = b.window->windowHandle() && b.window->windowHandle()->isExposed();
+  const bool shown = showWithin(b, 10000);
   const double shownMs = (monotonicNs() - t0Ns) / 1e6;
   std::printf("shown_ms %.1f files %d\n", shownMs, b.window->超级列表框_文件->count());
   return shown ? 0 : 1;
@@ -208,13 +215,7 @@ int openGiven(const QString& folder, int count, double t0Ns) {
   BindEvents(b.tool);
   OnWindowCreated(b.tool);
   OpenCommandLine(b.tool, line);
-  b.window->show();
-  QElapsedTimer limit;
-  limit.start();
-  while (!(b.window->windowHandle() && b.window->windowHandle()->isExposed()) &&
-         limit.elapsed() < 120000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-  const bool shown = b.window->windowHandle() && b.window->windowHandle()->isExposed();
+  const bool shown = showWithin(b, 120000);
   const double shownMs = (monotonicNs() - t0Ns) / 1e6;
   std::printf("shown_ms %.1f selected %d\n", shownMs, b.tool.state.PictureFiles.count());
   return shown ? 0 : 1;
@@ -234,7 +235,8 @@ int select(const QString& folder, int runs) {
   QList<int> wide;
   for (int k = 0; k < list.count() && wide.size() < 21; ++k) {
     const QString path = s.CurrentFolder + list.itemFileName(k);
-    if (PicturePixelWidth(path) > PicturePixelHeight(path)) wide.append(k);
+    const QSize size = PicturePixelSize(path);
+    if (size.width() > size.height()) wide.append(k);
   }
   if (wide.size() < 21) {
     std::fprintf(stderr, "need 21 landscape pictures\n");

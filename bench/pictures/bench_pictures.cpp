@@ -81,7 +81,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   qint64 megapixels = 0;
-  for (const QString& f : jpegs) megapixels += qint64(PicturePixelWidth(f)) * PicturePixelHeight(f);
+  for (const QString& f : jpegs) {
+    const QSize size = PicturePixelSize(f);
+    megapixels += qint64(size.width()) * size.height();
+  }
   section(QStringLiteral("pictures: decoders, header reads, turns, memory"));
   note(QStringLiteral("corpus: %1 JPEGs, %2 megapixels in all, %3 PNGs; median of %4 run(s)")
            .arg(jpegs.size())
@@ -118,12 +121,10 @@ int main(int argc, char** argv) {
           Aim::info("measure"));
 
   // Header reads against full decodes of the same files.
-  const double headers = eachFile(all, [](const QString& f) {
-    PicturePixelWidth(f);
-    PicturePixelHeight(f);
-  });
+  const double headers = eachFile(all, [](const QString& f) { PicturePixelSize(f); });
   const double full = eachFile(all, [](const QString& f) { decodePicture(readWholeFile(f)); });
-  speedUp("header size read (width + height)", headers, "full decode", full, "s", Aim::atLeast(50));
+  speedUp("header size read (both sides, one read)", headers, "full decode", full, "s",
+          Aim::atLeast(50));
 
   if (!memory.ok || rss.size() != 2) {
     std::fprintf(stderr, "the memory run failed\n");

@@ -369,10 +369,11 @@ int main(int argc, char** argv) {
   clearOutput(server);
 
   section(QStringLiteral("printing: spooling photos, one per page"));
+  const QSize photo = yyf::bench::PicturePixelSize(files[0]);
   note(QStringLiteral("%1 pages of %2x%3 JPEG photos (%4 MB of files) to %5, median of %6 run(s)")
            .arg(files.size())
-           .arg(yyf::bench::PicturePixelWidth(files[0]))
-           .arg(yyf::bench::PicturePixelHeight(files[0]))
+           .arg(photo.width())
+           .arg(photo.height())
            .arg(corpusBytes / 1048576.0, 0, 'f', 1)
            .arg(kQueue)
            .arg(runs));

@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QString path = QString::fromLocal8Bit(argv[1]);
-  const int width = PicturePixelWidth(path), height = PicturePixelHeight(path);
+  const QSize size = PicturePixelSize(path);
+  const int width = size.width(), height = size.height();
   if (width <= height) {
     std::fprintf(stderr, "%s is not a landscape picture\n", argv[1]);
     return 1;

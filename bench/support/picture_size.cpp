@@ -7,22 +7,18 @@
 
 namespace yyf::bench {
 
-namespace {
-
-int fileSide(const QString& path, int (QSize::*side)() const) {
+QSize PicturePixelSize(const QString& path) {
   QFile file;
-  if (!openRegularFile(path, file)) return 0;
+  if (!openRegularFile(path, file)) return QSize(0, 0);
   const QSize size = readPictureSize(file);
-  return size.isEmpty() ? 0 : (size.*side)();
+  return size.isEmpty() ? QSize(0, 0) : size;
 }
-
-}  // namespace
 
 int PicturePixelWidth(const QString& path) {
-  return fileSide(path, &QSize::width);
+  return PicturePixelSize(path).width();
 }
 int PicturePixelHeight(const QString& path) {
-  return fileSide(path, &QSize::height);
+  return PicturePixelSize(path).height();
 }
 
 }  // namespace yyf::bench

@@ -10,6 +10,7 @@
 #include "support/cups_test_server.h"
 #include "support/list_items.h"
 #include "support/modal_answers.h"
+#include "support/print_dialog.h"
 #include "support/tool_fixture.h"
 
 #include <cups/cups.h>
@@ -27,9 +28,11 @@
 #include <cmath>
 
 using namespace yyf;
+using yyf::testing::acceptPrintDialog;
 using yyf::testing::boundsOf;
 using yyf::testing::CupsTestServer;
 using yyf::testing::describe;
+using yyf::testing::dialogButton;
 using yyf::testing::Job;
 using yyf::testing::kBlue;
 using yyf::testing::kBorderQueue;
@@ -62,7 +65,7 @@ void answerOk(ModalAnswers& answers, int* offeredCopies = nullptr, int chosenCop
     if (chosenCopies > 0) copies->setValue(chosenCopies);
     if (printerShown)
       *printerShown = dialog->findChild<QComboBox*>(QStringLiteral("printers"))->currentText();
-    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    acceptPrintDialog(dialog);
   });
 }
 
@@ -112,9 +115,8 @@ void answerUnreadable(ModalAnswers& answers, QString* text, QStringList* buttons
 }
 
 void answerCancel(ModalAnswers& answers) {
-  answers.add<QPrintDialog>([](QPrintDialog* dialog) {
-    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
-  });
+  answers.add<QPrintDialog>(
+      [](QPrintDialog* dialog) { dialogButton(dialog, QDialogButtonBox::Cancel)->click(); });
 }
 
 // The entry's place on the preview, in 0.1 mm on the paper.
@@ -461,8 +463,7 @@ class PrintJobTest : public QObject {
     QString shown;
     answers.add<QPrintDialog>([&](QPrintDialog* dialog) {
       shown = dialog->findChild<QComboBox*>(QStringLiteral("printers"))->currentText();
-      dialog->findChild<QDialogButtonBox*>()
-          ->button(ending == "cancel" ? QDialogButtonBox::Cancel : QDialogButtonBox::Ok)
+      dialogButton(dialog, ending == "cancel" ? QDialogButtonBox::Cancel : QDialogButtonBox::Ok)
           ->click();
     });
     QString message;
@@ -554,7 +555,7 @@ class PrintJobTest : public QObject {
     bool okHasFocus = false;
     answers.add<QPrintDialog>([&](QPrintDialog* dialog) {
       dialog->findChild<QPushButton*>(QStringLiteral("properties"))->click();
-      QPushButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+      QPushButton* ok = dialogButton(dialog, QDialogButtonBox::Ok);
       // The dialog's focus, whether or not the offscreen window is active.
       okHasFocus = QTest::qWaitFor([=] { return dialog->focusWidget() == ok; }, 2000);
       ok->click();
@@ -565,7 +566,7 @@ class PrintJobTest : public QObject {
         auto* sizes = properties->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
         sizes->setCurrentIndex(sizes->findText(paper));
       }
-      properties->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+      dialogButton(properties, QDialogButtonBox::Ok)->click();
     });
     QString message;
     if (paperShown.isEmpty()) answerMessage(answers, &message);
@@ -610,14 +611,14 @@ class PrintJobTest : public QObject {
     bool landscapeShown = false;
     answers.add<QPrintDialog>([&](QPrintDialog* dialog) {
       dialog->findChild<QPushButton*>(QStringLiteral("properties"))->click();
-      dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+      dialogButton(dialog, QDialogButtonBox::Cancel)->click();
     });
     answers.add<QDialog>([&](QDialog* properties) {
       paperShown =
           properties->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"))->currentText();
       landscapeShown =
           properties->findChild<QRadioButton*>(QStringLiteral("landscape"))->isChecked();
-      properties->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+      dialogButton(properties, QDialogButtonBox::Cancel)->click();
     });
     print();
     QVERIFY(!answers.failed());

@@ -4,21 +4,23 @@
 #include "print/print_job.h"
 
 #include "browse/folder_scan.h"
+#include "picture_fixtures.h"
 #include "render/page_layout.h"
 #include "render/preview.h"
 #include "support/cups_test_server.h"
 #include "support/list_items.h"
 #include "support/modal_answers.h"
+#include "support/print_dialog.h"
 #include "support/tool_fixture.h"
 
 #include <QDialogButtonBox>
 #include <QPrintDialog>
-#include <QProcess>
 #include <QPushButton>
 #include <QSet>
 #include <QtTest>
 
 using namespace yyf;
+using yyf::testing::acceptPrintDialog;
 using yyf::testing::boundsOf;
 using yyf::testing::CupsTestServer;
 using yyf::testing::describe;
@@ -26,46 +28,31 @@ using yyf::testing::kEdgeQueue;
 using yyf::testing::kRed;
 using yyf::testing::ModalAnswers;
 using yyf::testing::PdfFile;
+using yyf::testing::quadrantSamples;
 using yyf::testing::ToolFixture;
 
 namespace {
 
-// Red top left, green top right, blue bottom left, yellow bottom right.
-const QRgb kQuarterColours[] = {qRgb(230, 0, 0), qRgb(0, 200, 0), qRgb(0, 0, 230),
-                                qRgb(230, 230, 0)};
-
+// Red top left, green top right, blue bottom left, yellow bottom right; stored without alpha.
 QImage quarters(QSize size) {
-  QImage image(size, QImage::Format_RGB32);
-  for (int y = 0; y < size.height(); ++y)
-    for (int x = 0; x < size.width(); ++x)
-      image.setPixel(x, y, kQuarterColours[(y * 2 / size.height()) * 2 + x * 2 / size.width()]);
-  return image;
+  return yyf::testing::quadrantImage(
+             size, {QColor(230, 0, 0), QColor(0, 200, 0), QColor(0, 0, 230), QColor(230, 230, 0)})
+      .convertToFormat(QImage::Format_RGB32);
 }
 
-// The colours at the middle of each quarter of the rectangle: top left, top right, bottom left,
-// bottom right.
-QList<QRgb> quarterColours(const QImage& image, const QRect& r) {
-  QList<QRgb> colours;
-  for (int row : {1, 3})
-    for (int column : {1, 3})
-      colours << image.pixel(r.x() + r.width() * column / 4, r.y() + r.height() * row / 4);
-  return colours;
-}
-
-bool near(QRgb a, QRgb b, int tolerance = 40) {
-  return std::abs(qRed(a) - qRed(b)) < tolerance && std::abs(qGreen(a) - qGreen(b)) < tolerance &&
-         std::abs(qBlue(a) - qBlue(b)) < tolerance;
+bool near(const QColor& a, const QColor& b, int tolerance = 40) {
+  return std::abs(a.red() - b.red()) < tolerance && std::abs(a.green() - b.green()) < tolerance &&
+         std::abs(a.blue() - b.blue()) < tolerance;
 }
 
 // What a picture shows turned quarters clockwise, quarter by quarter.
-QList<QRgb> turnedQuarters(int turns) {
-  return quarterColours(quarters(QSize(40, 40)).transformed(QTransform().rotate(90 * turns)),
-                        QRect(0, 0, 40, 40));
+QList<QColor> turnedQuarters(int turns) {
+  return quadrantSamples(quarters(QSize(40, 40)).transformed(QTransform().rotate(90 * turns)));
 }
 
-QString describe(const QList<QRgb>& colours) {
+QString describe(const QList<QColor>& colours) {
   QStringList names;
-  for (QRgb c : colours) names << QColor(c).name();
+  for (const QColor& c : colours) names << c.name();
   return names.join(' ');
 }
 
@@ -84,18 +71,13 @@ QRect pictureWithin(const QImage& page, const QRect& area) {
 
 // The images a PDF holds, each counted once however often its pages show it, and whether each
 // is a JPEG: pdfimages lists every showing with its object number.
-int embeddedImages(const QString& pdf, bool* allJpeg = nullptr) {
-  QProcess list;
-  list.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
-  if (!list.waitForFinished(60000)) return -1;
+int embeddedImages(const PdfFile& pdf, bool* allJpeg = nullptr) {
   QSet<QString> objects;
   bool jpeg = true;
-  const QList<QByteArray> lines = list.readAllStandardOutput().split('\n');
-  for (qsizetype i = 2; i < lines.size(); ++i) {
-    const QList<QByteArray> columns = lines[i].simplified().split(' ');
+  for (const QStringList& columns : pdf.imageListing()) {
     if (columns.size() < 11) continue;
-    objects.insert(QString::fromLatin1(columns[10]));
-    jpeg = jpeg && columns[8] == "jpeg";
+    objects.insert(columns[10]);
+    jpeg = jpeg && columns[8] == QLatin1String("jpeg");
   }
   if (allJpeg) *allJpeg = jpeg;
   return int(objects.size());
@@ -133,21 +115,14 @@ class PrintSheetsTest : public QObject {
   // Prints with the dialog accepted; the first page the printer received, at 0.1 mm a pixel.
   QImage printedPage(int* imagesEmbedded = nullptr, bool* allJpeg = nullptr) {
     ModalAnswers answers;
-    answers.add<QPrintDialog>([](QPrintDialog* dialog) {
-      dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-    });
+    answers.add<QPrintDialog>([](QPrintDialog* dialog) { acceptPrintDialog(dialog); });
     QTest::mouseClick(w().按钮_打印, Qt::LeftButton);
     if (answers.failed() || !server_.waitForJobs()) return {};
     const PdfFile pdf(server_.outputOf(kEdgeQueue.name));
     if (pdf.pages() != 1) return {};
-    if (imagesEmbedded) *imagesEmbedded = embeddedImages(pdf.path, allJpeg);
+    if (imagesEmbedded) *imagesEmbedded = embeddedImages(pdf, allJpeg);
     // Clipped showings and cut lines make a document qpdf finds sound.
-    QProcess check;
-    check.setStandardOutputFile(QProcess::nullDevice());
-    check.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf.path});
-    if (!check.waitForFinished(60000) || check.exitStatus() != QProcess::NormalExit ||
-        check.exitCode() != 0)
-      return {};
+    if (!pdf.qpdfCheckPasses()) return {};
     return pdf.render(1).convertToFormat(QImage::Format_RGB32);
   }
 
@@ -217,12 +192,12 @@ class PrintSheetsTest : public QObject {
     // The preview draws the same copies from the same layout, at its scale.
     const QImage preview = w().画板_效果图->canvas().convertToFormat(QImage::Format_RGB32);
     const float scale = f_->state().PictureFiles.at(1).Placement.PreviewScale;
-    const QList<QRgb> onPage = turnedQuarters(turns);
+    const QList<QColor> onPage = turnedQuarters(turns);
     for (int row = 0; row < grid.height(); ++row)
       for (int column = 0; column < grid.width(); ++column) {
         const QRect shown =
             PreviewRectOf(first.translated(column * step.width(), row * step.height()), scale);
-        const QList<QRgb> seen = quarterColours(preview, shown);
+        const QList<QColor> seen = quadrantSamples(preview, shown);
         for (int i = 0; i < 4; ++i)
           QVERIFY2(near(seen[i], onPage[i]), qPrintable(describe(seen) + " in the preview"));
       }
@@ -236,7 +211,7 @@ class PrintSheetsTest : public QObject {
     const auto onSheet = [&](const QRect& r) {
       return landscape ? yyf::testing::onPortraitSheet(r, sheet) : r;
     };
-    const QList<QRgb> expected = turnedQuarters(landscape ? turns + 3 : turns);
+    const QList<QColor> expected = turnedQuarters(landscape ? turns + 3 : turns);
     QRect all;
     for (int row = 0; row < grid.height(); ++row)
       for (int column = 0; column < grid.width(); ++column) {
@@ -244,7 +219,7 @@ class PrintSheetsTest : public QObject {
         all |= frame;
         const QRect copy = pictureWithin(page, frame.adjusted(-9, -9, 9, 9));
         QVERIFY2(yyf::testing::near(copy, frame, 2), describe(copy) + " != " + describe(frame));
-        const QList<QRgb> seen = quarterColours(page, frame);
+        const QList<QColor> seen = quadrantSamples(page, frame);
         for (int i = 0; i < 4; ++i)
           QVERIFY2(near(seen[i], expected[i]),
                    qPrintable(describe(seen) + " for " + describe(expected)));
@@ -358,9 +333,9 @@ class PrintSheetsTest : public QObject {
     const PictureEntry& e = f_->state().PictureFiles.at(1);
     const QRect shown(e.Placement.DrawLeft, e.Placement.DrawTop, e.Placement.DrawWidth,
                       e.Placement.DrawHeight);
-    const QList<QRgb> expected = turnedQuarters(turns);
-    const QList<QRgb> preview =
-        quarterColours(w().画板_效果图->canvas().convertToFormat(QImage::Format_RGB32), shown);
+    const QList<QColor> expected = turnedQuarters(turns);
+    const QList<QColor> preview =
+        quadrantSamples(w().画板_效果图->canvas().convertToFormat(QImage::Format_RGB32), shown);
     for (int i = 0; i < 4; ++i)
       QVERIFY2(near(preview[i], expected[i]), qPrintable(describe(preview)));
     const QImage page = printedPage();
@@ -371,7 +346,7 @@ class PrintSheetsTest : public QObject {
                             paper(e.Placement.DrawWidth), paper(e.Placement.DrawHeight));
     QVERIFY2(yyf::testing::near(printed, fromPreview, 2),
              describe(printed) + " != " + describe(fromPreview));
-    const QList<QRgb> seen = quarterColours(page, printed);
+    const QList<QColor> seen = quadrantSamples(page, printed);
     for (int i = 0; i < 4; ++i)
       QVERIFY2(near(seen[i], expected[i]),
                qPrintable(describe(seen) + " for " + describe(expected)));

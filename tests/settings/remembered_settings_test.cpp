@@ -5,6 +5,7 @@
 #include "settings/remembered_settings.h"
 #include "app/command_line.h"
 #include "platform/files/file_names.h"
+#include "support/command_line_args.h"
 #include "support/cups_test_server.h"
 #include "support/tool_fixture.h"
 #include "user_changes.h"
@@ -19,8 +20,6 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <vector>
 
 using namespace yyf;
 using namespace yyf::testing;
@@ -92,18 +91,10 @@ QStringList changedEntries(const Shown& from, const Shown& to) {
   return keys;
 }
 
-CommandLine parse(const QStringList& arguments) {
-  QList<QByteArray> bytes{"yinyingfang"};
-  for (const QString& a : arguments) bytes.append(fileNameToBytes(a));
-  std::vector<const char*> argv;
-  for (const QByteArray& b : bytes) argv.push_back(b.constData());
-  return ParseCommandLine(int(argv.size()), argv.data());
-}
-
 // The start of a run as the process entry makes it: start-up, then the command line's folder,
 // else the one the last run showed.
 void openAsStarted(ToolFixture& f, const QStringList& arguments = {}) {
-  OpenCommandLine(f.tool, parse(arguments));
+  OpenCommandLine(f.tool, parseArguments(arguments));
 }
 
 // No message box stands over the window.

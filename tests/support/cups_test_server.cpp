@@ -188,17 +188,25 @@ QSizeF PdfFile::pageSize(int page) const {
                           : QSizeF();
 }
 
+QList<QStringList> PdfFile::imageListing() const {
+  QProcess list;
+  list.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
+  if (!list.waitForFinished(60000)) return {};
+  // Two header lines, then a row per showing.
+  QList<QStringList> rows;
+  const QStringList lines = QString::fromUtf8(list.readAllStandardOutput()).split(u'\n');
+  for (qsizetype i = 2; i < lines.size(); ++i)
+    rows << lines[i].simplified().split(u' ', Qt::SkipEmptyParts);
+  return rows;
+}
+
 namespace {
 
-// pdfimages -list: two header lines, then "page num type width height ...".
-QList<QStringList> imageRows(const QString& path) {
+// The listing's rows of images themselves, without their masks.
+QList<QStringList> imageRows(const PdfFile& pdf) {
   QList<QStringList> rows;
-  const QStringList lines =
-      output(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path}).split(u'\n');
-  for (qsizetype i = 2; i < lines.size(); ++i) {
-    const QStringList columns = lines[i].split(u' ', Qt::SkipEmptyParts);
+  for (const QStringList& columns : pdf.imageListing())
     if (columns.size() > 4 && columns[2] == QLatin1String("image")) rows << columns;
-  }
   return rows;
 }
 
@@ -206,13 +214,13 @@ QList<QStringList> imageRows(const QString& path) {
 
 QList<int> PdfFile::imagePages() const {
   QList<int> pages;
-  for (const QStringList& row : imageRows(path)) pages << row[0].toInt();
+  for (const QStringList& row : imageRows(*this)) pages << row[0].toInt();
   return pages;
 }
 
 QList<QSize> PdfFile::imageSizes() const {
   QList<QSize> sizes;
-  for (const QStringList& row : imageRows(path)) sizes << QSize(row[3].toInt(), row[4].toInt());
+  for (const QStringList& row : imageRows(*this)) sizes << QSize(row[3].toInt(), row[4].toInt());
   return sizes;
 }
 
@@ -224,6 +232,15 @@ QImage PdfFile::render(int page) const {
                     {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-f"), number,
                      QStringLiteral("-l"), number, QStringLiteral("-singlefile"), path, prefix});
   return QImage(prefix + QStringLiteral(".ppm"));
+}
+
+bool PdfFile::qpdfCheckPasses() const {
+  QProcess check;
+  check.setStandardOutputFile(QProcess::nullDevice());
+  check.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  check.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+  return check.waitForFinished(60000) && check.exitStatus() == QProcess::NormalExit &&
+         check.exitCode() == 0;
 }
 
 QRect boundsOf(const QImage& page, QRgb colour) {

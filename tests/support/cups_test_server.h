@@ -75,11 +75,17 @@ struct PdfFile {
 
   int pages() const;
   QSizeF pageSize(int page) const;  // points
-  // Pages (1-based) of the images it holds, one entry per image.
+  // Every row pdfimages -list gives, split into its columns ("page num type width height color
+  // comp bpc enc interp object ID ..."): one per showing of an image, soft mask or mask. None
+  // when pdfimages does not finish.
+  QList<QStringList> imageListing() const;
+  // Pages (1-based) of the images it holds, one entry per image (masks left out).
   QList<int> imagePages() const;
   QList<QSize> imageSizes() const;
   // The page at 254 dpi: one pixel is 0.1 mm.
   QImage render(int page) const;
+  // Whether qpdf --check finds the document sound.
+  bool qpdfCheckPasses() const;
 
   QString path;
 };

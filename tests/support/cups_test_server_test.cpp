@@ -15,23 +15,22 @@ namespace {
 
 const QString kScript = QStringLiteral(YYF_SOURCE_DIR "/scripts/cups-test-server");
 
+// A process's command line, its arguments joined by spaces; empty when it is gone.
+QByteArray commandLineOf(const QByteArray& pid) {
+  QFile file("/proc/" + pid.trimmed() + "/cmdline");
+  return file.open(QIODevice::ReadOnly) ? file.readAll().replace('\0', ' ') : QByteArray();
+}
+
 // The command lines of the processes that name the folder.
 QStringList processesNaming(const QString& folder) {
   QStringList found;
   for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
     if (pid.toInt() <= 0) continue;
-    QFile file("/proc/" + pid + "/cmdline");
-    if (!file.open(QIODevice::ReadOnly)) continue;
-    const QByteArray line = file.readAll().replace('\0', ' ');
+    const QByteArray line = commandLineOf(pid.toLatin1());
     if (line.contains(QFile::encodeName(folder)))
       found << pid + ": " + QString::fromLocal8Bit(line);
   }
   return found;
-}
-
-QByteArray commandLineOf(const QByteArray& pid) {
-  QFile file("/proc/" + pid.trimmed() + "/cmdline");
-  return file.open(QIODevice::ReadOnly) ? file.readAll().replace('\0', ' ') : QByteArray();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QRect>
 #include <QString>
+#include <QTest>
 
 namespace yyf::testing {
 
@@ -16,6 +17,12 @@ inline QModelIndex itemAt(const QAbstractItemView& list, int row) {
 // Where the item's cell lies in the viewport.
 inline QRect itemRect(const QAbstractItemView& list, int row) {
   return list.visualRect(itemAt(list, row));
+}
+
+// A click on the item's centre as the user makes it, the list scrolled to it first.
+inline void clickItem(QAbstractItemView& list, int row, Qt::KeyboardModifiers modifiers = {}) {
+  list.scrollTo(itemAt(list, row));
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, modifiers, itemRect(list, row).center());
 }
 
 // The items whose title is exactly this one.

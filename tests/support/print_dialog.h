@@ -15,6 +15,11 @@ inline QPushButton* dialogButton(QDialog* dialog, QDialogButtonBox::StandardButt
   return dialog->findChild<QDialogButtonBox*>()->button(which);
 }
 
+// OK, on whatever the dialog shows.
+inline void acceptPrintDialog(QPrintDialog* dialog) {
+  dialogButton(dialog, QDialogButtonBox::Ok)->click();
+}
+
 inline QComboBox* printerList(QPrintDialog* dialog) {
   return dialog->findChild<QComboBox*>(QStringLiteral("printers"));
 }
@@ -26,7 +31,7 @@ inline void acceptPrintToFile(QPrintDialog* dialog, bool* fileFieldShown = nullp
   printers->setCurrentIndex(printers->count() - 1);
   if (fileFieldShown)
     *fileFieldShown = dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->isVisible();
-  dialogButton(dialog, QDialogButtonBox::Ok)->click();
+  acceptPrintDialog(dialog);
 }
 
 }  // namespace yyf::testing

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 #include "print/print_job.h"
+#include "support/command_line_args.h"
 #include "support/list_items.h"
 #include "support/tool_fixture.h"
 
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 using namespace yyf;
+using yyf::testing::parseArguments;
 using yyf::testing::ToolFixture;
 using yyf::testing::writePicture;
 
@@ -309,11 +311,7 @@ class AccessibilityTest : public QObject {
 
  private:
   static void openFromCommandLine(ToolFixture& f, const QStringList& files) {
-    QList<QByteArray> bytes{"yinyingfang"};
-    for (const QString& file : files) bytes << QFile::encodeName(file);
-    std::vector<const char*> argv;
-    for (const QByteArray& b : bytes) argv.push_back(b.constData());
-    OpenCommandLine(f.tool, ParseCommandLine(int(argv.size()), argv.data()));
+    OpenCommandLine(f.tool, parseArguments(files));
   }
 };
 

@@ -64,11 +64,6 @@ struct Node {
   }
 };
 
-QString firstLine(QProcess& process) {
-  for (int k = 0; k < 100 && !process.canReadLine(); ++k) process.waitForReadyRead(100);
-  return QString::fromUtf8(process.readLine()).trimmed();
-}
-
 }  // namespace
 
 class AtspiTest : public QObject {
@@ -196,13 +191,12 @@ class AtspiTest : public QObject {
     bus_.process.start(QStringLiteral("dbus-daemon"),
                        {"--session", "--nofork", "--nosyslog", "--print-address=1"});
     QVERIFY2(bus_.process.waitForStarted(), "dbus-daemon (package dbus) is needed");
-    sessionAddress_ = firstLine(bus_.process);
+    sessionAddress_ = yyf::testing::firstLine(bus_.process);
     QVERIFY(!sessionAddress_.isEmpty());
 
-    display_.process.start(QStringLiteral("Xvfb"),
-                           {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
-    QVERIFY2(display_.process.waitForStarted(), "Xvfb is needed");
-    displayName_ = u':' + firstLine(display_.process);
+    bool started = false;
+    displayName_ = yyf::testing::startDisplay(display_, QStringLiteral("1280x800x24"), &started);
+    QVERIFY2(started, "Xvfb is needed");
     QVERIFY(displayName_.size() > 1);
 
     QDBusConnection session = QDBusConnection::connectToBus(sessionAddress_, "session");

@@ -2,6 +2,7 @@
 #include "platform/files/file_names.h"
 #include "render/picture_loading.h"
 #include "render/preview.h"
+#include "support/command_line_args.h"
 #include "support/list_items.h"
 #include "support/tool_fixture.h"
 
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 using namespace yyf;
+using yyf::testing::parseArguments;
 using yyf::testing::ToolFixture;
 using yyf::testing::writePicture;
 
@@ -46,14 +48,6 @@ Run runTool(const QStringList& arguments, const QString& workingDirectory = QStr
   run.out = QString::fromUtf8(process.readAllStandardOutput());
   run.err = QString::fromUtf8(process.readAllStandardError());
   return run;
-}
-
-CommandLine parse(const QStringList& arguments) {
-  QList<QByteArray> bytes{"yinyingfang"};
-  for (const QString& a : arguments) bytes.append(QFile::encodeName(a));
-  std::vector<const char*> argv;
-  for (const QByteArray& b : bytes) argv.push_back(b.constData());
-  return ParseCommandLine(int(argv.size()), argv.data());
 }
 
 // A folder of three pictures, a text file and a subfolder with one more.
@@ -131,24 +125,24 @@ class CommandLineTest : public QObject {
 
   void parsing() {
     Photos photos;
-    CommandLine none = parse({});
+    CommandLine none = parseArguments({});
     QCOMPARE(none.action, CommandLine::Action::Run);
     QVERIFY(none.folder.isEmpty() && none.files.isEmpty());
 
-    CommandLine folder = parse({photos.root + "/sub/../"});
+    CommandLine folder = parseArguments({photos.root + "/sub/../"});
     QCOMPARE(folder.action, CommandLine::Action::Run);
     QCOMPARE(folder.folder, photos.root);
     QVERIFY(folder.files.isEmpty());
 
     // Files keep the order given; one of another folder and repeats drop out.
-    CommandLine files = parse({photos.path("c.jpg"), photos.path("sub/d.jpg"), photos.path("a.jpg"),
-                               photos.path("c.jpg")});
+    CommandLine files = parseArguments({photos.path("c.jpg"), photos.path("sub/d.jpg"),
+                                        photos.path("a.jpg"), photos.path("c.jpg")});
     QCOMPARE(files.action, CommandLine::Action::Run);
     QCOMPARE(files.folder, photos.root);
     QCOMPARE(files.files, (QStringList{"c.jpg", "a.jpg"}));
 
-    QCOMPARE(parse({photos.root, photos.path("a.jpg")}).action, CommandLine::Action::Fail);
-    QCOMPARE(parse({photos.path("a.jpg"), photos.root}).action, CommandLine::Action::Fail);
+    QCOMPARE(parseArguments({photos.root, photos.path("a.jpg")}).action, CommandLine::Action::Fail);
+    QCOMPARE(parseArguments({photos.path("a.jpg"), photos.root}).action, CommandLine::Action::Fail);
   }
 
   void relativePathsAndDashNames() {
@@ -156,7 +150,7 @@ class CommandLineTest : public QObject {
     writePicture(photos.dir.filePath("-x.jpg"), 10, 10);
     const QString before = QDir::currentPath();
     QDir::setCurrent(photos.root);
-    const CommandLine line = parse({"--", "-x.jpg", "sub/../b.png"});
+    const CommandLine line = parseArguments({"--", "-x.jpg", "sub/../b.png"});
     QDir::setCurrent(before);
     QCOMPARE(line.action, CommandLine::Action::Run);
     QCOMPARE(line.folder, photos.root);
@@ -201,7 +195,7 @@ class CommandLineTest : public QObject {
   void folderOpensThatFolder() {
     Photos photos;
     ToolFixture f;
-    OpenCommandLine(f.tool, parse({photos.root}));
+    OpenCommandLine(f.tool, parseArguments({photos.root}));
     QCOMPARE(f.state().CurrentFolder, photos.root + u'/');
     QCOMPARE(QDir::cleanPath(f.w().目录框1->currentDirectory()), photos.root);
     // The tree shows it selected: its node holds the folder's path.
@@ -244,7 +238,7 @@ class CommandLineTest : public QObject {
     QStringList paths;
     for (const QString& name : given) paths << photos.root + u'/' + name;
     ToolFixture f;
-    OpenCommandLine(f.tool, parse(paths));
+    OpenCommandLine(f.tool, parseArguments(paths));
     const ToolState& s = f.state();
     MainWindow& w = f.w();
     QCOMPARE(s.CurrentFolder, photos.root + u'/');
@@ -278,7 +272,7 @@ class CommandLineTest : public QObject {
     const QString root = QDir::cleanPath(dir.path());
     const QString first = writePicture(root + "/p00000.jpg", 40, 30);
     constexpr int kListed = 21000;
-    QList<QByteArray> arguments{"yinyingfang"};
+    QStringList arguments;
     QStringList expected;
     for (int k = 0; k < kListed; ++k) {
       const QString name = QStringLiteral("p%1.jpg").arg(k, 5, 10, QChar(u'0'));
@@ -287,13 +281,11 @@ class CommandLineTest : public QObject {
         QVERIFY(::link(QFile::encodeName(first).constData(), QFile::encodeName(path)) == 0);
       if (k % 21 == 20) continue;
       expected << name;
-      arguments << QFile::encodeName(path);
+      arguments << path;
     }
     // The one on show is given first, from the middle of the list.
-    arguments.move(expected.size() / 2 + 1, 1);
-    std::vector<const char*> argv;
-    for (const QByteArray& a : arguments) argv.push_back(a.constData());
-    const CommandLine line = ParseCommandLine(int(argv.size()), argv.data());
+    arguments.move(expected.size() / 2, 0);
+    const CommandLine line = parseArguments(arguments);
     QCOMPARE(line.files.size(), 20000);
     ToolFixture f;
     OpenCommandLine(f.tool, line);

@@ -4,6 +4,7 @@
 
 #include "platform/files/temp_folder.h"
 #include "support/config_home.h"
+#include "support/helper_process.h"
 #include "support/scoped_env.h"
 
 #include <QDir>
@@ -243,17 +244,16 @@ class RunEndsTest : public QObject {
   void lostDisplayRemovesTheFolder() {
     if (QStandardPaths::findExecutable("Xvfb").isEmpty()) QSKIP("no Xvfb");
     QTemporaryDir base;
-    // Xvfb picks a free display and writes its number to standard output.
-    QProcess xvfb;
-    xvfb.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x800x24"});
-    QVERIFY(xvfb.waitForStarted());
-    QVERIFY(QTest::qWaitFor([&] { return xvfb.canReadLine(); }, 20000));
-    const QString display = ":" + QString::fromLatin1(xvfb.readLine()).trimmed();
+    yyf::testing::HelperProcess xvfb;
+    bool started = false;
+    const QString display = yyf::testing::startDisplay(xvfb, "1280x800x24", &started);
+    QVERIFY(started);
+    QVERIFY(display.size() > 1);
     Program program(base.path(), "xcb", display);
     const QString folder = program.folder(base.path());
     QVERIFY(!folder.isEmpty());
-    xvfb.terminate();
-    QVERIFY(xvfb.waitForFinished(20000));
+    xvfb.process.terminate();
+    QVERIFY(xvfb.process.waitForFinished(20000));
     QVERIFY(program.process.waitForFinished(20000));
     QVERIFY(!QFileInfo::exists(folder));
   }

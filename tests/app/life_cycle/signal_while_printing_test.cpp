@@ -7,6 +7,7 @@
 #include "platform/printing/printer_object.h"
 #include "support/cups_test_server.h"
 #include "support/list_items.h"
+#include "support/print_dialog.h"
 #include "support/scoped_env.h"
 #include "support/tool_fixture.h"
 
@@ -18,6 +19,7 @@
 #include <csignal>
 
 using namespace yyf;
+using yyf::testing::acceptPrintDialog;
 using yyf::testing::CupsTestServer;
 using yyf::testing::kPdfQueue;
 using yyf::testing::ScopedEnv;
@@ -51,7 +53,7 @@ class SignalWhilePrintingTest : public QObject {
       if (!window || signalled) return;
       if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
           dialog && !signalNow(*window))
-        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        acceptPrintDialog(dialog);
       if (signalNow(*window)) {
         signalled = true;
         *folderSeen = runFolders(base).value(0);

@@ -11,8 +11,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {}  // namespace
-
 class WindowManagerTest : public QObject {
   Q_OBJECT
 
@@ -63,12 +61,9 @@ class WindowManagerTest : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(home_.isValid());
-    display_.process.start(QStringLiteral("Xvfb"),
-                           {"-displayfd", "1", "-screen", "0", "1366x768x24", "-nolisten", "tcp"});
-    QVERIFY2(display_.process.waitForStarted(), "Xvfb is needed");
-    for (int k = 0; k < 100 && !display_.process.canReadLine(); ++k)
-      display_.process.waitForReadyRead(100);
-    displayName_ = u':' + QString::fromUtf8(display_.process.readLine()).trimmed();
+    bool started = false;
+    displayName_ = yyf::testing::startDisplay(display_, QStringLiteral("1366x768x24"), &started);
+    QVERIFY2(started, "Xvfb is needed");
     QVERIFY(displayName_.size() > 1);
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -366,8 +366,7 @@ class FolderScanTest : public QObject {
     scan(f, dir.path());
     QCOMPARE(titles(list), listing);
 
-    list.scrollTo(testing::itemAt(list, 4));
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, testing::itemRect(list, 4).center());
+    testing::clickItem(list, 4);
     QCOMPARE(f.state().PictureFiles.count(), 1);
     QCOMPARE(f.state().PictureFiles.at(1).Path, dir.filePath("p20.jpg"));
     QCOMPARE(f.w().状态条->paneText(2), QStringLiteral("40×60"));
@@ -713,8 +712,7 @@ class FolderScanTest : public QObject {
       scan(f, dir.path());
       QCOMPARE(iconOf(list, 0), exifDrawn);
       QVERIFY(!QFile::exists(cached));  // an EXIF thumbnail is not cached
-      list.scrollTo(testing::itemAt(list, 0));
-      QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, testing::itemRect(list, 0).center());
+      testing::clickItem(list, 0);
       QCOMPARE(f.state().PictureFiles.count(), 1);
     }
     const QImage after = iconOf(list, 0);

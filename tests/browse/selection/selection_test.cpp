@@ -1,6 +1,7 @@
 #include "browse/selection.h"
 #include "browse/folder_scan.h"
 
+#include "picture_fixtures.h"
 #include "platform/pictures/picture_store.h"
 #include "render/show_picture.h"
 #include "support/list_items.h"
@@ -9,6 +10,7 @@
 #include <QtTest>
 
 using namespace yyf;
+using yyf::testing::quadrantSamples;
 using yyf::testing::ToolFixture;
 
 Q_DECLARE_METATYPE(QList<bool>)
@@ -41,23 +43,11 @@ bool writeWidePictures(const QTemporaryDir& dir) {
 }
 
 // Four colours, one a quarter: red top left, green top right, blue bottom left, yellow bottom
-// right.
+// right; stored without alpha.
 QImage quarters(QSize size) {
-  QImage image(size, QImage::Format_RGB32);
-  const QRgb colours[] = {qRgb(230, 0, 0), qRgb(0, 200, 0), qRgb(0, 0, 230), qRgb(230, 230, 0)};
-  for (int y = 0; y < size.height(); ++y)
-    for (int x = 0; x < size.width(); ++x)
-      image.setPixel(x, y, colours[(y * 2 / size.height()) * 2 + x * 2 / size.width()]);
-  return image;
-}
-
-// The colours at the middle of each quarter of the rectangle, in the order above.
-QList<QColor> quarterColours(const QImage& image, const QRect& r) {
-  QList<QColor> colours;
-  for (int row : {1, 3})
-    for (int column : {1, 3})
-      colours << image.pixelColor(r.x() + r.width() * column / 4, r.y() + r.height() * row / 4);
-  return colours;
+  return yyf::testing::quadrantImage(
+             size, {QColor(230, 0, 0), QColor(0, 200, 0), QColor(0, 0, 230), QColor(230, 230, 0)})
+      .convertToFormat(QImage::Format_RGB32);
 }
 
 QString sizeText(int k) {
@@ -86,9 +76,7 @@ struct Browser {
   }
 
   void click(int item, Qt::KeyboardModifiers modifiers = {}) {
-    list.scrollTo(testing::itemAt(list, item));
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, modifiers,
-                      testing::itemRect(list, item).center());
+    testing::clickItem(list, item, modifiers);
   }
   void ctrlClick(int item) { click(item, Qt::ControlModifier); }
 
@@ -493,8 +481,8 @@ class SelectionTest : public QObject {
       const PictureEntry& e = b.s().PictureFiles.at(b.s().CurrentIndex);
       const QRect drawn(e.Placement.DrawLeft, e.Placement.DrawTop, e.Placement.DrawWidth,
                         e.Placement.DrawHeight);
-      const QList<QColor> seen = quarterColours(b.f.w().画板_效果图->canvas(), drawn);
-      const QList<QColor> wanted = quarterColours(expected, expected.rect());
+      const QList<QColor> seen = quadrantSamples(b.f.w().画板_效果图->canvas(), drawn);
+      const QList<QColor> wanted = quadrantSamples(expected, expected.rect());
       for (int i = 0; i < 4; ++i)
         QVERIFY2(near(seen[i], wanted[i]), qPrintable(QStringLiteral("%1, quarter %2: %3 for %4")
                                                           .arg(when)

@@ -3,6 +3,7 @@
 
 #include "app/command_line.h"
 #include "browse/folder_scan.h"
+#include "support/command_line_args.h"
 #include "support/tool_fixture.h"
 
 #include <QApplication>
@@ -131,10 +132,7 @@ class VolumesTest : public QObject {
     ToolFixture f;
     DriveBox& box = *f.w().驱动器框1;
     FolderTree& tree = *f.w().目录框1;
-    const char* argv[] = {"yinyingfang", nullptr};
-    const QByteArray folder = QFile::encodeName(card.root() + "DCIM");
-    argv[1] = folder.constData();
-    OpenCommandLine(f.tool, ParseCommandLine(2, const_cast<char**>(argv)));
+    OpenCommandLine(f.tool, parseArguments({card.root() + "DCIM"}));
     QCOMPARE(f.state().CurrentFolder, card.root() + "DCIM/");
     QCOMPARE(shownRoot(box), card.root());
     openInTree(tree, QStringLiteral("/"));

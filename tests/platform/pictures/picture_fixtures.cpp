@@ -30,10 +30,12 @@ QImage quadrantImage(QSize size, const Quadrants& colours) {
   return image;
 }
 
-QList<QColor> quadrantSamples(const QImage& image) {
-  const int w = image.width(), h = image.height();
-  return {image.pixelColor(w / 4, h / 4), image.pixelColor(3 * w / 4, h / 4),
-          image.pixelColor(w / 4, 3 * h / 4), image.pixelColor(3 * w / 4, 3 * h / 4)};
+QList<QColor> quadrantSamples(const QImage& image, const QRect& area) {
+  const QRect r = area.isNull() ? image.rect() : area;
+  const int x = r.x(), y = r.y(), w = r.width(), h = r.height();
+  return {image.pixelColor(x + w / 4, y + h / 4), image.pixelColor(x + 3 * w / 4, y + h / 4),
+          image.pixelColor(x + w / 4, y + 3 * h / 4),
+          image.pixelColor(x + 3 * w / 4, y + 3 * h / 4)};
 }
 
 QByteArray exifPayload(int orientation, bool bigEndian) {

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -20,8 +21,9 @@ struct Quadrants {
 };
 
 QImage quadrantImage(QSize size, const Quadrants& colours);
-// The colour at the centre of each quarter, in the same order.
-QList<QColor> quadrantSamples(const QImage& image);
+// The colour at the centre of each quarter of the area (the whole image when none), in the same
+// order.
+QList<QColor> quadrantSamples(const QImage& image, const QRect& area = {});
 
 enum class JpegKind { Colour, Progressive, Grey, CmykAdobe, CmykPlain };
 
@@ -52,8 +54,8 @@ struct PngOptions {
   bool transparentTopLeft = false;  // tRNS (or alpha 0) for the top-left colour
   QByteArray iccProfile{};          // iCCP, through png_set_iCCP
   bool srgbChunk = false;
-  double gamma = 0;                 // gAMA, as a file gamma (1/2.2 = 0.45455); 0 = none
-  QList<double> chromaticities{};   // cHRM: white, red, green and blue x, y; empty = none
+  double gamma = 0;                // gAMA, as a file gamma (1/2.2 = 0.45455); 0 = none
+  QList<double> chromaticities{};  // cHRM: white, red, green and blue x, y; empty = none
 };
 
 // Grey types take the red channel; palette types list the distinct colours.

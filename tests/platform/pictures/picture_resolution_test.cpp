@@ -2,15 +2,17 @@
 
 #include "platform/pictures/picture_resolution.h"
 
+#include "colour_fixtures.h"
+#include "picture_fixtures.h"
 #include "support/exif_fixture.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QtTest>
 
-#include <zlib.h>
-
 using yyf::statedResolution;
+using yyf::testing::lyingPngChunk;
+using yyf::testing::withPngChunk;
 
 namespace {
 
@@ -45,20 +47,6 @@ QByteArray withoutPhys(QByteArray png) {
   const qsizetype at = png.indexOf("pHYs");
   if (at < 4) qFatal("Qt wrote no pHYs chunk");
   return png.remove(at - 4, 4 + 4 + 9 + 4);
-}
-
-// The PNG with a tEXt chunk of that many bytes right after its header, before its pHYs.
-QByteArray withTextChunk(const QByteArray& png, int length) {
-  QByteArray chunk;
-  for (int shift : {24, 16, 8, 0}) chunk.append(char((length >> shift) & 0xFF));
-  chunk.append("tEXt");
-  chunk.append("Comment", 8);  // keyword and its terminator
-  chunk.append(QByteArray(length - 8, 'x'));
-  const uLong crc =
-      crc32(0, reinterpret_cast<const Bytef*>(chunk.constData() + 4), uInt(chunk.size() - 4));
-  for (int shift : {24, 16, 8, 0}) chunk.append(char((crc >> shift) & 0xFF));
-  constexpr int kAfterHeader = 8 + 4 + 4 + 13 + 4;
-  return png.left(kAfterHeader) + chunk + png.mid(kAfterHeader);
 }
 
 // The JPEG with an EXIF block that states XResolution and ResolutionUnit.
@@ -100,13 +88,11 @@ class PictureResolutionTest : public QObject {
         << yyf::testing::withExif(jpeg300, {}, 6) << 300.0;
     QTest::newRow("PNG pHYs") << encoded("PNG", 300) << 11811 / kInchesPerMetre;
     QTest::newRow("PNG, a long text chunk before pHYs")
-        << withTextChunk(encoded("PNG", 300), 200000) << 11811 / kInchesPerMetre;
+        << withPngChunk(encoded("PNG", 300), "tEXt",
+                        QByteArray("Comment", 8) + QByteArray(200000 - 8, 'x'))
+        << 11811 / kInchesPerMetre;
     // A chunk that claims 2 GB and is not there: nothing is allocated for it.
-    QTest::newRow("PNG, a chunk claiming 2 GB")
-        << QByteArray::fromBase64(
-               "iVBORw0KGgoAAAANSUhEUgAAAGAAAABACAIAAABqVuVZf///8HRFWHRDb21tZW50"
-               "AGhlbGxvIHdvcmxkIQ==")
-        << 0.0;
+    QTest::newRow("PNG, a chunk claiming 2 GB") << lyingPngChunk() << 0.0;
     QTest::newRow("PNG without pHYs") << withoutPhys(encoded("PNG", 300)) << 0.0;
     QTest::newRow("BMP") << encoded("BMP", 300) << 0.0;
     QTest::newRow("empty") << QByteArray() << 0.0;

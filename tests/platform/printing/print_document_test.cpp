@@ -12,6 +12,7 @@
 #include "platform/printing/progress_window.h"
 
 #include "support/cups_test_server.h"
+#include "support/draw_picture.h"
 #include "support/modal_answers.h"
 #include "support/print_dialog.h"
 #include "support/small_tmpfs.h"
@@ -55,26 +56,16 @@ QList<QByteArray> embeddedJpegs(const QString& pdf) {
   return images;
 }
 
-// A column of pdfimages -list, one entry per image: 5 the colour space, 8 the encoding.
+// A column of pdfimages -list, one entry per image or mask: 5 the colour space, 8 the encoding.
 QStringList imageList(const QString& pdf, int column) {
-  QProcess list;
-  list.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
-  list.waitForFinished();
   QStringList result;
-  const QStringList lines = QString::fromUtf8(list.readAllStandardOutput()).split('\n');
-  for (const QString& line : lines.mid(2)) {
-    const QStringList fields = line.simplified().split(' ');
+  for (const QStringList& fields : PdfFile(pdf).imageListing())
     if (fields.size() > 8) result << fields[column];
-  }
   return result;
 }
 
 QStringList encodings(const QString& pdf) {
   return imageList(pdf, 8);
-}
-
-bool qpdfCheckPasses(const QString& pdf) {
-  return QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}) == 0;
 }
 
 int channelDistance(QColor a, QColor b) {
@@ -96,14 +87,6 @@ QImage blocks(QSize size) {
 }
 
 const Quadrants kQuarters{Qt::red, Qt::green, Qt::blue, Qt::white};
-
-// One picture stretched into the rectangle (0.1 mm), the one copy of it on the page.
-bool drawPicture(PrinterObject& printer, int handle, int x, int y, int width, int height,
-                 int rasterOperation = 1) {
-  // In doubles: x + width may not fit an int.
-  return printer.drawPictureCopies(handle, {{QRectF(x, y, width, height), QRectF()}},
-                                   rasterOperation);
-}
 
 }  // namespace
 
@@ -241,7 +224,7 @@ void PrintDocumentTest::jpegPagesCarryThePhotosOwnBytes() {
   const QString pdf = printPages({handle, handle}, QRect(100, 100, 1600, 1200));
   QVERIFY(!pdf.isEmpty());
 
-  QVERIFY(qpdfCheckPasses(pdf));
+  QVERIFY(PdfFile(pdf).qpdfCheckPasses());
   QCOMPARE(encodings(pdf), QStringList({"jpeg", "jpeg"}));
   const QList<QByteArray> embedded = embeddedJpegs(pdf);
   QCOMPARE(embedded.size(), 2);
@@ -311,7 +294,7 @@ void PrintDocumentTest::jpegsReadersCannotTakeGoAsPixels() {
   const QRect rect(200, 200, 1600, 1200);
   const QString pdf = printPages({handle}, rect);
   QVERIFY(!pdf.isEmpty());
-  QVERIFY(qpdfCheckPasses(pdf));
+  QVERIFY(PdfFile(pdf).qpdfCheckPasses());
   QCOMPARE(encodings(pdf), QStringList({"image"}));
   const QList<QColor> printed = quadrantSamples(PdfFile(pdf).render(1).copy(rect));
   const QList<QColor> shown = quadrantSamples(store_.fullImage(handle));
@@ -380,7 +363,7 @@ void PrintDocumentTest::picturesPrintInTheirColours() {
   const QRect rect(200, 200, kChartSize.width() * 2, kChartSize.height() * 2);
   const QString pdf = printPages({handle}, rect);
   QVERIFY(!pdf.isEmpty());
-  QVERIFY(qpdfCheckPasses(pdf));
+  QVERIFY(PdfFile(pdf).qpdfCheckPasses());
   QCOMPARE(imageList(pdf, 5), QStringList({space}));
   QCOMPARE(encodings(pdf), QStringList({encoding}));
   const QList<QColor> printed = chartSamples(PdfFile(pdf).render(1).copy(rect));
@@ -413,7 +396,7 @@ void PrintDocumentTest::abortAfterPageTwoOfFive() {
   QCOMPARE(jobs.size(), 1);
   QCOMPARE(jobs[0].state, int(IPP_JSTATE_COMPLETED));
   const PdfFile pdf(server_.outputOf(kPdfQueue.name));
-  QVERIFY(qpdfCheckPasses(pdf.path));
+  QVERIFY(pdf.qpdfCheckPasses());
   QCOMPARE(pdf.pages(), 2);
   QVERIFY(!boundsOf(pdf.render(1), kRed).isEmpty());
   QVERIFY(!boundsOf(pdf.render(2), kGreen).isEmpty());
@@ -441,7 +424,7 @@ void PrintDocumentTest::fileCarriesItsCopies() {
   printToFile(file, handles, 2, collate);
 
   const PdfFile pdf(file);
-  QVERIFY(qpdfCheckPasses(file));
+  QVERIFY(pdf.qpdfCheckPasses());
   QCOMPARE(pdf.pages(), pages.size());
   QCOMPARE(pdf.imageSizes().size(), pages.size());
   QCOMPARE(encodings(file).size(), pages.size());

@@ -8,6 +8,7 @@
 #include "platform/printing/progress_window.h"
 
 #include "support/cups_test_server.h"
+#include "support/draw_picture.h"
 #include "support/modal_answers.h"
 #include "support/print_dialog.h"
 
@@ -38,6 +39,7 @@ using yyf::testing::boundsOf;
 using yyf::testing::CupsTestServer;
 using yyf::testing::describe;
 using yyf::testing::dialogButton;
+using yyf::testing::drawPicture;
 using yyf::testing::Job;
 using yyf::testing::kBlue;
 using yyf::testing::kGreen;
@@ -81,14 +83,6 @@ QSizeF pointsOf(QSize tenthsOfMillimetre) {
 
 constexpr QSize kA4(2100, 2970);
 constexpr QSize kPhoto(1000, 1500);
-
-// One picture stretched into the rectangle (0.1 mm), the one copy of it on the page.
-bool drawPicture(PrinterObject& printer, int handle, int x, int y, int width, int height,
-                 int rasterOperation = 1) {
-  // In doubles: x + width may not fit an int.
-  return printer.drawPictureCopies(handle, {{QRectF(x, y, width, height), QRectF()}},
-                                   rasterOperation);
-}
 
 }  // namespace
 

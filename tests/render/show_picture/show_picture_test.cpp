@@ -64,9 +64,7 @@ struct Browser {
     int item = 0;
     while (item < list.count() && list.itemFileName(item) != file) ++item;
     QVERIFY2(item < list.count(), qPrintable(file));
-    list.scrollTo(testing::itemAt(list, item));
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, modifiers,
-                      testing::itemRect(list, item).center());
+    testing::clickItem(list, item, modifiers);
   }
   void ctrlClick(const QString& file) { click(file, Qt::ControlModifier); }
 

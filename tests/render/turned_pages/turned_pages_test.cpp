@@ -9,6 +9,7 @@
 #include "support/cups_test_server.h"
 #include "support/list_items.h"
 #include "support/modal_answers.h"
+#include "support/print_dialog.h"
 #include "support/scoped_env.h"
 #include "support/small_tmpfs.h"
 #include "support/tool_fixture.h"
@@ -22,6 +23,7 @@
 #include <unistd.h>
 
 using namespace yyf;
+using yyf::testing::acceptPrintDialog;
 using yyf::testing::boundsOf;
 using yyf::testing::CupsTestServer;
 using yyf::testing::describe;
@@ -114,9 +116,7 @@ class TurnedPagesTest : public QObject {
 
   void print() {
     ModalAnswers answers;
-    answers.add<QPrintDialog>([](QPrintDialog* dialog) {
-      dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-    });
+    answers.add<QPrintDialog>([](QPrintDialog* dialog) { acceptPrintDialog(dialog); });
     QTest::mouseClick(w().按钮_打印, Qt::LeftButton);
     QVERIFY(!answers.failed());
     QVERIFY(server_.waitForJobs());
